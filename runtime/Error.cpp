@@ -1,0 +1,29 @@
+#include "runtime/Error.hpp"
+
+#include "runtime/Failure.hpp"
+
+namespace runtime {
+
+void error(std::string message, const CallStack &stack)
+{
+    throw ErrorCall(std::move(message), stack);
+}
+
+namespace {
+
+constinit Lazy<Text> errorName{[] { return textFromBytes("error"); }};
+constinit Lazy<Text> basePackage{[] { return textFromBytes("base"); }};
+constinit Lazy<Text> errorModule{[] { return textFromBytes("Error"); }};
+constinit Lazy<Text> errorFile{[] { return textFromBytes("runtime/Error.cpp"); }};
+
+// Where `undefined` calls `error`, as reports name it.
+constinit const SrcLoc undefinedCallsError{basePackage, errorModule, errorFile, 80, 14, 80, 39};
+
+} // namespace
+
+void undefined(const CallStack &caller)
+{
+    error("Prelude.undefined", PushCallStack(errorName, undefinedCallsError, caller));
+}
+
+} // namespace runtime

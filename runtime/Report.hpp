@@ -1,0 +1,19 @@
+#pragma once
+
+#include "runtime/Text.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace runtime {
+
+// `text` in the locale's character set, leaving out what the set cannot
+// represent. Raises an IOFailure when the set cannot be converted into.
+std::string encodeForReport(Text text);
+
+// Writes the program name, ": ", `bytes` and a line feed to standard error's
+// descriptor in one request, past any buffer. A failure to write is ignored:
+// the report is then lost.
+void writeReport(std::string_view bytes);
+
+} // namespace runtime

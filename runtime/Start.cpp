@@ -1,0 +1,25 @@
+#include "runtime/Start.hpp"
+
+#include "runtime/Exit.hpp"
+#include "runtime/Interrupt.hpp"
+#include "runtime/ProgramName.hpp"
+#include "runtime/Signals.hpp"
+
+#include <clocale>
+
+namespace runtime {
+
+void start(int argc, char **argv, void (*entry)())
+{
+    // Only the character type: it names the character set of standard output
+    // and of reports. Messages stay untranslated.
+    std::setlocale(LC_CTYPE, "");
+    fixProgramName(argc, argv);
+    handleInterruptsAtStartup();
+    ignoreBrokenPipes();
+    answerQuitSignals();
+    entry();
+    exitWith(0);
+}
+
+} // namespace runtime

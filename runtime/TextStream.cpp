@@ -1,0 +1,64 @@
+#include "runtime/TextStream.hpp"
+
+#include "runtime/Failure.hpp"
+
+#include <utility>
+
+namespace runtime {
+
+TextStream::TextStream(int descriptor, Text name, Buffering buffering, Encoder encoder,
+                       WriteCall write) noexcept
+    : descriptor_(descriptor), name_(name), buffering_(buffering), encoder_(std::move(encoder)),
+      write_(write), unwritten_(bytes_.data(), 0)
+{
+}
+
+void TextStream::writeText(Text text, bool addLineEnd)
+{
+    for (const char character : text) {
+        put(character);
+    }
+    if (addLineEnd) {
+        put(lineEnd);
+    }
+    encodeCharacters();
+}
+
+void TextStream::put(char character)
+{
+    characters_[characterCount_++] = character;
+    if (character == lineEnd && buffering_ == Buffering::Line) {
+        encodeCharacters();
+        flush();
+    } else if (characterCount_ == characterCapacity) {
+        encodeCharacters();
+    }
+}
+
+void TextStream::encodeCharacters()
+{
+    Text pending(characters_.data(), characterCount_);
+    characterCount_ = 0;
+    while (!pending.empty()) {
+        const auto used =
+            static_cast<std::size_t>(unwritten_.data() + unwritten_.size() - bytes_.data());
+        std::span<char> room = std::span(bytes_).subspan(used);
+        const std::size_t roomBefore = room.size();
+        encoder_.encode(pending, room);
+        unwritten_ = {unwritten_.data(), unwritten_.size() + roomBefore - room.size()};
+        if (!pending.empty()) {
+            flush(); // the byte buffer is full
+        }
+    }
+}
+
+void TextStream::flush()
+{
+    const int errorNumber = writeAll(descriptor_, unwritten_, write_);
+    unwritten_ = {bytes_.data(), 0};
+    if (errorNumber != 0) {
+        throw IOFailure::ofSystemCall(*this, "commitBuffer", errorNumber);
+    }
+}
+
+} // namespace runtime

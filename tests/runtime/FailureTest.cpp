@@ -1,0 +1,48 @@
+#include "runtime/Failure.hpp"
+
+#include "runtime/TextStream.hpp"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace runtime {
+namespace {
+
+TEST(FailureTest, AFailedWriteIsNamedByItsStreamKindAndSystemText)
+{
+    const TextStream stream(1, "<stdout>", TextStream::Buffering::Line,
+                            Encoder::forCharacterSet("UTF-8"), ::write);
+    const struct {
+        int errorNumber;
+        const char *text;
+    } cases[] = {
+        {EPIPE, "resource vanished (Broken pipe)"},
+        {ECONNRESET, "resource vanished (Connection reset by peer)"},
+        {ENOSPC, "resource exhausted (No space left on device)"},
+        {ENOBUFS, "resource exhausted (No buffer space available)"},
+        {EIO, "hardware fault (Input/output error)"},
+        {EBADF, "invalid argument (Bad file descriptor)"},
+        {EINVAL, "invalid argument (Invalid argument)"},
+        {EDESTADDRREQ, "invalid argument (Destination address required)"},
+        {EPERM, "permission denied (Operation not permitted)"},
+        {EFBIG, "permission denied (File too large)"},
+        {EDQUOT, "permission denied (Disk quota exceeded)"},
+        {EFAULT, "failed (Bad address)"},
+        {ENXIO, "failed (No such device or address)"},
+    };
+    for (const auto &c : cases) {
+        const IOFailure failure = IOFailure::ofSystemCall(stream, "commitBuffer", c.errorNumber);
+        EXPECT_EQ(failure.text(), std::string("<stdout>: commitBuffer: ") + c.text);
+        EXPECT_EQ(failure.details().errorNumber, c.errorNumber);
+        EXPECT_EQ(failure.details().stream, &stream);
+    }
+}
+
+TEST(FailureTest, AnErrorCallWithoutACallStackIsItsMessageAlone)
+{
+    EXPECT_EQ(ErrorCall("it broke", EmptyCallStack).text(), "it broke");
+}
+
+} // namespace
+} // namespace runtime

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A stand-in for write(2) that follows a script: each step either takes up to
+// a number of bytes or fails with an error number. Once the script is used
+// up, every request is taken whole. It records what each request offered and
+// what arrived.
+class ScriptedWriter {
+  public:
+    struct Step {
+        std::size_t take = 0;
+        int error = 0;
+    };
+
+    static ScriptedWriter &instance()
+    {
+        static ScriptedWriter writer;
+        return writer;
+    }
+
+    static ssize_t write(int /*descriptor*/, const void *bytes, std::size_t count)
+    {
+        return instance().answer(static_cast<const char *>(bytes), count);
+    }
+
+    void reset(std::deque<Step> script = {})
+    {
+        script_ = std::move(script);
+        requests.clear();
+        arrived.clear();
+    }
+
+    std::vector<std::string> requests; // the bytes offered by each request
+    std::string arrived;               // the bytes taken, in order
+
+  private:
+    ssize_t answer(const char *bytes, std::size_t count)
+    {
+        requests.emplace_back(bytes, count);
+        Step step{count, 0};
+        if (!script_.empty()) {
+            step = script_.front();
+            script_.pop_front();
+        }
+        if (step.error != 0) {
+            errno = step.error;
+            return -1;
+        }
+        const std::size_t taken = step.take < count ? step.take : count;
+        arrived.append(bytes, taken);
+        return static_cast<ssize_t>(taken);
+    }
+
+    std::deque<Step> script_;
+};
