@@ -4,48 +4,40 @@
 
 namespace runtime {
 
-std::vector<CallSite> getCallStack(const CallStack &stack)
-{
-    std::vector<CallSite> sites;
-    for (const CallStack *entry = &stack; entry->rest != nullptr; entry = entry->rest) {
-        sites.push_back({entry->function->demand(), *entry->location});
-    }
-    return sites;
-}
-
 namespace {
 
-void appendDecimal(std::string &text, std::int64_t number)
+void appendDecimal(TextBuffer& text, std::int64_t number)
 {
     char digits[24];
-    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), number);
-    text.append(std::begin(digits), end);
+    const auto result = std::to_chars(std::begin(digits), std::end(digits), number);
+    text.append(Text(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
 } // namespace
 
-std::string prettySrcLoc(const SrcLoc &location)
+TextBuffer prettySrcLoc(const SrcLoc& location)
 {
-    std::string text(location.file.demand());
-    text += ':';
+    TextBuffer text(location.file.demand());
+    text.append(':');
     appendDecimal(text, location.startLine);
-    text += ':';
+    text.append(':');
     appendDecimal(text, location.startColumn);
     text.append(" in ").append(location.package.demand());
-    text.append(":").append(location.module.demand());
+    text.append(':').append(location.module.demand());
     return text;
 }
 
-std::string renderCallStack(const CallStack &stack)
+TextBuffer renderCallStack(const CallStack& stack)
 {
-    const std::vector<CallSite> sites = getCallStack(stack);
-    if (sites.empty()) {
-        return {};
+    TextBuffer text;
+    const CallStackEntries entries = getCallStack(stack);
+    if (entries.empty()) {
+        return text;
     }
-    std::string text = "CallStack (from HasCallStack):";
-    for (const CallSite &site : sites) {
+    text.append("CallStack (from HasCallStack):");
+    for (const CallSite site : entries) {
         text.append("\n  ").append(site.function).append(", called at ");
-        text.append(prettySrcLoc(site.location));
+        text.append(prettySrcLoc(site.location).view());
     }
     return text;
 }

@@ -3,7 +3,6 @@
 #include "runtime/Failure.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <langinfo.h>
 #include <string_view>
 #include <utility>
@@ -13,16 +12,17 @@ namespace runtime {
 namespace {
 
 // What the converter reads: this runtime's characters, one byte each.
-constexpr const char *characterSetOfTexts = "ISO-8859-1";
+constexpr const char* characterSetOfTexts = "ISO-8859-1";
 
 // What iconv_open gives when it cannot convert.
-const auto notOpened = reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
+// NOLINTNEXTLINE(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast)
+const auto notOpened = reinterpret_cast<iconv_t>(-1);
 
 } // namespace
 
 Encoder Encoder::forLocale() { return forCharacterSet(nl_langinfo(CODESET)); }
 
-Encoder Encoder::forCharacterSet(const char *name)
+Encoder Encoder::forCharacterSet(const char* name)
 {
     // The names under which the C library reports these sets.
     const std::string_view set(name);
@@ -35,16 +35,14 @@ Encoder Encoder::forCharacterSet(const char *name)
     if (set == "UTF-8") {
         return {Scheme::Utf8, nullptr};
     }
-    const iconv_t converter = iconv_open(name, characterSetOfTexts);
+    iconv_t converter = iconv_open(name, characterSetOfTexts);
     if (converter == notOpened) {
-        const int errorNumber = errno;
-        throw IOFailure({ioErrorKindOf(errorNumber), "iconv_open",
-                         std::string(set) + ": " + std::strerror(errorNumber), errorNumber});
+        throw IOFailure::ofSystemCall("iconv_open", errno);
     }
     return {Scheme::Converter, converter};
 }
 
-Encoder::Encoder(Encoder &&other) noexcept
+Encoder::Encoder(Encoder&& other) noexcept
     : scheme_(other.scheme_), converter_(std::exchange(other.converter_, nullptr))
 {
 }
@@ -56,7 +54,7 @@ Encoder::~Encoder()
     }
 }
 
-void Encoder::encode(Text &characters, std::span<char> &bytes)
+void Encoder::encode(Text& characters, std::span<char>& bytes)
 {
     if (scheme_ == Scheme::Converter) {
         convert(characters, bytes);
@@ -65,7 +63,7 @@ void Encoder::encode(Text &characters, std::span<char> &bytes)
     }
 }
 
-void Encoder::encodeOwn(Text &characters, std::span<char> &bytes) const noexcept
+void Encoder::encodeOwn(Text& characters, std::span<char>& bytes) const noexcept
 {
     std::size_t used = 0;
     std::size_t made = 0;
@@ -91,13 +89,13 @@ void Encoder::encodeOwn(Text &characters, std::span<char> &bytes) const noexcept
     bytes = bytes.subspan(made);
 }
 
-void Encoder::convert(Text &characters, std::span<char> &bytes) noexcept
+void Encoder::convert(Text& characters, std::span<char>& bytes) noexcept
 {
     // iconv's interface takes the input as non-const; it does not write to it.
-    char *in =
-        const_cast<char *>(characters.data()); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    char* in =
+        const_cast<char*>(characters.data()); // NOLINT(cppcoreguidelines-pro-type-const-cast)
     std::size_t inLeft = characters.size();
-    char *out = bytes.data();
+    char* out = bytes.data();
     std::size_t outLeft = bytes.size();
     while (inLeft > 0 &&
            iconv(converter_, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {

@@ -15,25 +15,25 @@ class Encoder {
     // The encoder for the character set that the locale's LC_CTYPE names.
     static Encoder forLocale();
     // Raises an IOFailure when the converter cannot convert into `name`.
-    static Encoder forCharacterSet(const char *name);
+    static Encoder forCharacterSet(const char* name);
 
-    Encoder(Encoder &&other) noexcept;
-    Encoder(const Encoder &) = delete;
-    Encoder &operator=(const Encoder &) = delete;
-    Encoder &operator=(Encoder &&) = delete;
+    Encoder(Encoder&& other) noexcept;
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+    Encoder& operator=(Encoder&&) = delete;
     ~Encoder();
 
     // Encodes characters from the front of `characters` into the front of
     // `bytes` for as long as both last, and advances both past what it used.
-    void encode(Text &characters, std::span<char> &bytes);
+    void encode(Text& characters, std::span<char>& bytes);
 
   private:
     enum class Scheme : unsigned char { Ascii, Latin1, Utf8, Converter };
 
     Encoder(Scheme scheme, iconv_t converter) noexcept : scheme_(scheme), converter_(converter) {}
 
-    void encodeOwn(Text &characters, std::span<char> &bytes) const noexcept;
-    void convert(Text &characters, std::span<char> &bytes) noexcept;
+    void encodeOwn(Text& characters, std::span<char>& bytes) const noexcept;
+    void convert(Text& characters, std::span<char>& bytes) noexcept;
 
     Scheme scheme_;
     iconv_t converter_; // null unless the scheme is Converter

@@ -4,10 +4,7 @@
 
 namespace runtime {
 
-void error(std::string message, const CallStack &stack)
-{
-    throw ErrorCall(std::move(message), stack);
-}
+void error(Text message, const CallStack& stack) { throw ErrorCall(message, stack); }
 
 namespace {
 
@@ -21,7 +18,7 @@ constinit const SrcLoc undefinedCallsError{basePackage, errorModule, errorFile, 
 
 } // namespace
 
-void undefined(const CallStack &caller)
+void undefined(const CallStack& caller)
 {
     error("Prelude.undefined", PushCallStack(errorName, undefinedCallsError, caller));
 }

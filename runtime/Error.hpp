@@ -2,16 +2,15 @@
 
 #include "runtime/CallStack.hpp"
 
-#include <string>
-
 namespace runtime {
 
-// Raises the ErrorCall failure of `message` and `stack`.
-[[noreturn]] void error(std::string message, const CallStack &stack = EmptyCallStack);
+// Raises the ErrorCall failure of `message` and `stack`, both of which must
+// live for the whole run.
+[[noreturn]] void error(Text message, const CallStack& stack = EmptyCallStack);
 
 // The placeholder for an operation without an implementation: raises
 // "Prelude.undefined" with the caller's stack and, in front of it, the entry of
 // this runtime's own call of `error`. `caller` must live for the whole run.
-[[noreturn]] void undefined(const CallStack &caller);
+[[noreturn]] void undefined(const CallStack& caller);
 
 } // namespace runtime

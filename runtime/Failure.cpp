@@ -7,7 +7,7 @@
 
 namespace runtime {
 
-std::string UserInterrupt::text() const { return "user interrupt"; }
+TextBuffer UserInterrupt::text() const { return TextBuffer("user interrupt"); }
 
 IOErrorKind ioErrorKindOf(int errorNumber) noexcept
 {
@@ -35,7 +35,7 @@ IOErrorKind ioErrorKindOf(int errorNumber) noexcept
 
 namespace {
 
-const char *describe(IOErrorKind kind) noexcept
+const char* describe(IOErrorKind kind) noexcept
 {
     switch (kind) {
     case IOErrorKind::ResourceVanished:
@@ -56,30 +56,32 @@ const char *describe(IOErrorKind kind) noexcept
 
 } // namespace
 
-IOFailure IOFailure::ofSystemCall(const TextStream &stream, std::string location, int errorNumber)
+IOFailure IOFailure::ofSystemCall(Text location, int errorNumber, const TextStream* stream) noexcept
 {
-    return IOFailure({ioErrorKindOf(errorNumber), std::move(location), std::strerror(errorNumber),
-                      errorNumber, &stream});
+    return IOFailure({ioErrorKindOf(errorNumber), location, errorNumber, stream});
 }
 
-std::string IOFailure::text() const
+TextBuffer IOFailure::text() const
 {
-    std::string text;
+    TextBuffer text;
     if (details_.stream != nullptr) {
         text.append(details_.stream->name()).append(": ");
     }
     text.append(details_.location).append(": ").append(describe(details_.kind));
-    text.append(" (").append(details_.description).append(")");
+    if (details_.errorNumber) {
+        text.append(" (").append(std::strerror(*details_.errorNumber)).append(")");
+    }
     return text;
 }
 
-std::string ErrorCall::text() const
+TextBuffer ErrorCall::text() const
 {
-    std::string rendered = renderCallStack(stack_);
-    if (rendered.empty()) {
-        return message_;
+    TextBuffer text(message_);
+    const TextBuffer rendered = renderCallStack(stack_);
+    if (!rendered.view().empty()) {
+        text.append('\n').append(rendered.view());
     }
-    return message_ + '\n' + rendered;
+    return text;
 }
 
 } // namespace runtime

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "runtime/CallStack.hpp"
+#include "runtime/Text.hpp"
+#include "runtime/TextBuffer.hpp"
 
 #include <optional>
-#include <string>
-#include <utility>
 
 namespace runtime {
 
@@ -14,12 +14,14 @@ class TextStream;
 // the kinds below apart and reports the others by their text.
 class Failure {
   public:
-    Failure(const Failure &) = default;
-    Failure &operator=(const Failure &) = default;
+    Failure(const Failure&) = default;
+    Failure(Failure&&) = default;
+    Failure& operator=(const Failure&) = default;
+    Failure& operator=(Failure&&) = default;
     virtual ~Failure() = default;
 
     // The failure's text, one or more lines, composed when it is reported.
-    [[nodiscard]] virtual std::string text() const = 0;
+    [[nodiscard]] virtual TextBuffer text() const = 0;
 
   protected:
     Failure() = default;
@@ -28,7 +30,7 @@ class Failure {
 // Raised in the running `main` on the first interrupt signal.
 class UserInterrupt final : public Failure {
   public:
-    [[nodiscard]] std::string text() const override;
+    [[nodiscard]] TextBuffer text() const override;
 };
 
 enum class IOErrorKind {
@@ -43,25 +45,26 @@ enum class IOErrorKind {
 // The kind of failure that a system error number stands for.
 IOErrorKind ioErrorKindOf(int errorNumber) noexcept;
 
-// A failed input or output operation: "<stream>: location: kind (description)".
+// A failed input or output operation. Its text is "STREAM: LOCATION: KIND
+// (SYSTEM TEXT)", without "STREAM: " when it concerns no stream.
 class IOFailure final : public Failure {
   public:
     struct Details {
         IOErrorKind kind;
-        std::string location;
-        std::string description;
+        Text location; // what failed: a constant of the runtime
         std::optional<int> errorNumber;
         // The stream the failure concerns, if it names one.
-        const TextStream *stream = nullptr;
+        const TextStream* stream = nullptr;
     };
 
-    explicit IOFailure(Details details) : details_(std::move(details)) {}
+    explicit IOFailure(Details details) noexcept : details_(details) {}
 
-    // The failure of a system call on `stream` with error number `errorNumber`.
-    static IOFailure ofSystemCall(const TextStream &stream, std::string location, int errorNumber);
+    // The failure of a system call at `location` with error number `errorNumber`.
+    static IOFailure ofSystemCall(Text location, int errorNumber,
+                                  const TextStream* stream = nullptr) noexcept;
 
-    [[nodiscard]] const Details &details() const noexcept { return details_; }
-    [[nodiscard]] std::string text() const override;
+    [[nodiscard]] const Details& details() const noexcept { return details_; }
+    [[nodiscard]] TextBuffer text() const override;
 
   private:
     Details details_;
@@ -71,19 +74,16 @@ class IOFailure final : public Failure {
 // that raised it, rendered only when the text is needed.
 class ErrorCall final : public Failure {
   public:
-    // `stack`'s entries below its head must live for the whole run, as the
-    // module's call-site records do.
-    ErrorCall(std::string message, const CallStack &stack)
-        : message_(std::move(message)), stack_(stack)
-    {
-    }
+    // `message` and the entries of `stack` below its head must live for the
+    // whole run, as the module's texts and call-site records do.
+    ErrorCall(Text message, const CallStack& stack) noexcept : message_(message), stack_(stack) {}
 
     // The message, then a line feed and the rendered call stack, unless the
     // stack is empty.
-    [[nodiscard]] std::string text() const override;
+    [[nodiscard]] TextBuffer text() const override;
 
   private:
-    std::string message_;
+    Text message_;
     CallStack stack_;
 };
 

@@ -23,11 +23,11 @@ template <typename T> class Lazy {
     enum class State : unsigned char { NotComputed, UnderComputation, Computed, Failed };
 
     constexpr explicit Lazy(Computation computation) noexcept : computation_(computation) {}
-    Lazy(const Lazy &) = delete;
-    Lazy &operator=(const Lazy &) = delete;
+    Lazy(const Lazy&) = delete;
+    Lazy& operator=(const Lazy&) = delete;
     ~Lazy() = default;
 
-    T &demand()
+    T& demand()
     {
         switch (state_) {
         case State::Computed:
@@ -45,7 +45,7 @@ template <typename T> class Lazy {
     [[nodiscard]] State state() const noexcept { return state_; }
 
   private:
-    T &compute()
+    T& compute()
     {
         state_ = State::UnderComputation;
         try {
@@ -60,12 +60,12 @@ template <typename T> class Lazy {
         return value();
     }
 
-    T &value() noexcept { return *std::launder(static_cast<T *>(static_cast<void *>(storage_))); }
+    T& value() noexcept { return *std::launder(static_cast<T*>(static_cast<void*>(storage_))); }
 
-    [[nodiscard]] const std::exception_ptr &keptFailure() const noexcept
+    [[nodiscard]] const std::exception_ptr& keptFailure() const noexcept
     {
         return *std::launder(
-            static_cast<const std::exception_ptr *>(static_cast<const void *>(storage_)));
+            static_cast<const std::exception_ptr*>(static_cast<const void*>(storage_)));
     }
 
     Computation computation_;

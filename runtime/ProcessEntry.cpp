@@ -3,4 +3,4 @@
 #include "runtime/Start.hpp"
 #include "src/Main.hpp"
 
-int main(int argc, char **argv) { runtime::start(argc, argv, Main::entry); }
+int main(int argc, char** argv) { runtime::start(argc, argv, Main::entry); }

@@ -8,11 +8,12 @@ constinit std::string_view name;
 
 } // namespace
 
-void fixProgramName(int argc, char **argv) noexcept
+void fixProgramName(int argc, char** argv) noexcept
 {
     if (argc > 0) {
         const std::string_view first(argv[0]);
-        name = first.substr(first.rfind('/') + 1);
+        name = first;
+        name.remove_prefix(first.rfind('/') + 1);
     }
 }
 

@@ -9,24 +9,24 @@
 
 namespace runtime {
 
-std::string encodeForReport(Text text)
+TextBuffer encodeForReport(Text text)
 {
     Encoder encoder = Encoder::forLocale();
-    std::string encoded;
+    TextBuffer encoded;
     std::array<char, 256> chunk{};
     while (!text.empty()) {
         std::span<char> room(chunk);
         encoder.encode(text, room);
-        encoded.append(chunk.data(), chunk.size() - room.size());
+        encoded.append(Text(chunk.data(), chunk.size() - room.size()));
     }
     return encoded;
 }
 
-void writeReport(std::string_view bytes)
+void writeReport(Text bytes)
 {
-    std::string report(programName());
-    report.append(": ").append(bytes).append("\n");
-    std::span<const char> pending(report);
+    TextBuffer report(programName());
+    report.append(": ").append(bytes).append('\n');
+    std::span<const char> pending(report.view());
     writeAll(STDERR_FILENO, pending, ::write);
 }
 

@@ -1,19 +1,17 @@
 #pragma once
 
 #include "runtime/Text.hpp"
-
-#include <string>
-#include <string_view>
+#include "runtime/TextBuffer.hpp"
 
 namespace runtime {
 
 // `text` in the locale's character set, leaving out what the set cannot
 // represent. Raises an IOFailure when the set cannot be converted into.
-std::string encodeForReport(Text text);
+TextBuffer encodeForReport(Text text);
 
 // Writes the program name, ": ", `bytes` and a line feed to standard error's
 // descriptor in one request, past any buffer. A failure to write is ignored:
 // the report is then lost.
-void writeReport(std::string_view bytes);
+void writeReport(Text bytes);
 
 } // namespace runtime

@@ -9,11 +9,11 @@
 
 namespace runtime {
 
-void start(int argc, char **argv, void (*entry)())
+void start(int argc, char** argv, void (*entry)())
 {
     // Only the character type: it names the character set of standard output
     // and of reports. Messages stay untranslated.
-    std::setlocale(LC_CTYPE, "");
+    static_cast<void>(std::setlocale(LC_CTYPE, ""));
     fixProgramName(argc, argv);
     handleInterruptsAtStartup();
     ignoreBrokenPipes();

@@ -12,6 +12,6 @@ namespace runtime {
 using Text = std::string_view;
 
 // The text of a constant zero-terminated byte string, one character per byte.
-constexpr Text textFromBytes(const char *bytes) { return Text(bytes); }
+constexpr Text textFromBytes(const char* bytes) { return {bytes}; }
 
 } // namespace runtime

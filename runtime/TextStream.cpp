@@ -7,9 +7,10 @@
 namespace runtime {
 
 TextStream::TextStream(int descriptor, Text name, Buffering buffering, Encoder encoder,
-                       WriteCall write) noexcept
+                       WriteCall write, Buffers buffers) noexcept
     : descriptor_(descriptor), name_(name), buffering_(buffering), encoder_(std::move(encoder)),
-      write_(write), unwritten_(bytes_.data(), 0)
+      write_(write), characters_(buffers.characters), bytes_(buffers.bytes),
+      unwritten_(bytes_.data(), 0)
 {
 }
 
@@ -30,7 +31,7 @@ void TextStream::put(char character)
     if (character == lineEnd && buffering_ == Buffering::Line) {
         encodeCharacters();
         flush();
-    } else if (characterCount_ == characterCapacity) {
+    } else if (characterCount_ == characters_.size()) {
         encodeCharacters();
     }
 }
@@ -42,7 +43,7 @@ void TextStream::encodeCharacters()
     while (!pending.empty()) {
         const auto used =
             static_cast<std::size_t>(unwritten_.data() + unwritten_.size() - bytes_.data());
-        std::span<char> room = std::span(bytes_).subspan(used);
+        std::span<char> room = bytes_.subspan(used);
         const std::size_t roomBefore = room.size();
         encoder_.encode(pending, room);
         unwritten_ = {unwritten_.data(), unwritten_.size() + roomBefore - room.size()};
@@ -57,7 +58,7 @@ void TextStream::flush()
     const int errorNumber = writeAll(descriptor_, unwritten_, write_);
     unwritten_ = {bytes_.data(), 0};
     if (errorNumber != 0) {
-        throw IOFailure::ofSystemCall(*this, "commitBuffer", errorNumber);
+        throw IOFailure::ofSystemCall("commitBuffer", errorNumber, this);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "runtime/Text.hpp"
 #include "runtime/WriteLoop.hpp"
 
-#include <array>
 #include <cstddef>
 #include <span>
 
@@ -18,15 +17,18 @@ class TextStream {
   public:
     enum class Buffering : unsigned char { Line, Full };
 
-    static constexpr std::size_t characterCapacity = 2048;
-    static constexpr std::size_t byteCapacity = 8192;
     static constexpr char lineEnd = '\n';
 
-    TextStream(int descriptor, Text name, Buffering buffering, Encoder encoder,
-               WriteCall write) noexcept;
-    // The byte buffer's bookkeeping points into the stream itself.
-    TextStream(const TextStream &) = delete;
-    TextStream &operator=(const TextStream &) = delete;
+    struct Buffers {
+        std::span<char> characters;
+        std::span<char> bytes; // room for the encoding of any one character
+    };
+
+    TextStream(int descriptor, Text name, Buffering buffering, Encoder encoder, WriteCall write,
+               Buffers buffers) noexcept;
+    // Two streams never share buffers.
+    TextStream(const TextStream&) = delete;
+    TextStream& operator=(const TextStream&) = delete;
     ~TextStream() = default;
 
     [[nodiscard]] Text name() const noexcept { return name_; }
@@ -49,9 +51,9 @@ class TextStream {
     Buffering buffering_;
     Encoder encoder_;
     WriteCall write_;
+    std::span<char> characters_;
     std::size_t characterCount_ = 0;
-    std::array<char, characterCapacity> characters_;
-    std::array<char, byteCapacity> bytes_;
+    std::span<char> bytes_;
     // The encoded bytes not yet written: a part of bytes_ that ends where the
     // next encoded byte goes.
     std::span<const char> unwritten_;

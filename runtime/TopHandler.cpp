@@ -16,46 +16,46 @@ constexpr int failureStatus = 1;
 
 // Reported instead of a failure whose text cannot be put into the locale's
 // character set.
-constexpr const char *cannotReport =
+constexpr const char* cannotReport =
     "encountered an exception while trying to report an exception.\n"
     "One possible reason for this is that we failed while trying to encode an error "
     "message. Check that your locale is configured properly.";
 
-bool isBrokenPipeOnStandardOutput(const IOFailure &failure) noexcept
+bool isBrokenPipeOnStandardOutput(const IOFailure& failure) noexcept
 {
-    const IOFailure::Details &details = failure.details();
+    const IOFailure::Details& details = failure.details();
     return details.kind == IOErrorKind::ResourceVanished && details.errorNumber == EPIPE &&
            isStandardOutput(details.stream);
 }
 
-[[noreturn]] void reportAndExit(const Failure &failure)
+[[noreturn]] void reportAndExit(const Failure& failure)
 {
-    std::string encoded;
+    TextBuffer encoded;
     try {
-        encoded = encodeForReport(failure.text());
-    } catch (const IOFailure &) {
+        encoded = encodeForReport(failure.text().view());
+    } catch (const IOFailure&) {
         writeReport(cannotReport);
         exitWith(failureStatus);
     }
-    writeReport(encoded);
+    writeReport(encoded.view());
     exitWith(failureStatus);
 }
 
 // Ends the process for `failure`, or raises whatever fails while it does so.
-[[noreturn]] void endFor(const std::exception_ptr &failure)
+[[noreturn]] void endFor(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const UserInterrupt &) {
+    } catch (const UserInterrupt&) {
         exitByInterrupt();
-    } catch (const IOFailure &ioFailure) {
+    } catch (const IOFailure& ioFailure) {
         if (isBrokenPipeOnStandardOutput(ioFailure)) {
             exitWith(0);
         }
         reportAndExit(ioFailure);
-    } catch (const Failure &other) {
+    } catch (const Failure& other) {
         reportAndExit(other);
-    } catch (const std::exception &other) {
+    } catch (const std::exception& other) {
         reportAndExit(ErrorCall(other.what(), EmptyCallStack));
     }
 }

@@ -32,7 +32,7 @@ ssize_t writeRetrying(int descriptor, std::span<const char> bytes, WriteCall wri
     }
 }
 
-int writeAll(int descriptor, std::span<const char> &pending, WriteCall write)
+int writeAll(int descriptor, std::span<const char>& pending, WriteCall write)
 {
     while (!pending.empty()) {
         const ssize_t taken = writeRetrying(descriptor, pending, write);

@@ -7,7 +7,7 @@
 namespace runtime {
 
 // The system call that hands bytes to a descriptor: write(2), or a stand-in.
-using WriteCall = ssize_t (*)(int descriptor, const void *bytes, std::size_t count);
+using WriteCall = ssize_t (*)(int descriptor, const void* bytes, std::size_t count);
 
 // One write request, repeated when a signal interrupted it and, when the
 // descriptor cannot take data yet, repeated once it can. A user interrupt that
@@ -17,6 +17,6 @@ ssize_t writeRetrying(int descriptor, std::span<const char> bytes, WriteCall wri
 // Writes all of `pending` in as many requests as it takes, advancing `pending`
 // past every byte that the system took. Returns 0 when all are taken, or the
 // error number that stopped it.
-int writeAll(int descriptor, std::span<const char> &pending, WriteCall write);
+int writeAll(int descriptor, std::span<const char>& pending, WriteCall write);
 
 } // namespace runtime

@@ -8,8 +8,8 @@
 // seventeen operations that have no implementation yet.
 //
 // An apostrophe cannot stand in a C++ name, so every apostrophe of an
-// operation's name is written as one trailing underscore: elem' is elem_,
-// elem'' is elem__.
+// operation's name is written as the suffix "Prime", as x' is read "x prime":
+// elem' is elemPrime, elem'' is elemPrimePrime.
 namespace Main {
 
 // Writes "hello world" and a line end to standard output.
@@ -29,20 +29,23 @@ extern constinit runtime::Lazy<runtime::Text> fileName;
 // Where each operation calls `undefined`, and the one-entry call stack that
 // it hands over.
 namespace site {
-extern const runtime::SrcLoc elem_, concat_, intersperse_, wordNumber, merge, msort, halve, all_,
-    any_, takeWhile_, dropWhile_, altMap, dec2int, or_, reverse_, filter_, elem__;
+extern const runtime::SrcLoc elemPrime, concatPrime, interspersePrime, wordNumber, merge, msort,
+    halve, allPrime, anyPrime, takeWhilePrime, dropWhilePrime, altMap, dec2int, orPrime,
+    reversePrime, filterPrime, elemPrimePrime;
 } // namespace site
 namespace record {
-extern const runtime::CallStack elem_, concat_, intersperse_, wordNumber, merge, msort, halve, all_,
-    any_, takeWhile_, dropWhile_, altMap, dec2int, or_, reverse_, filter_, elem__;
+extern const runtime::CallStack elemPrime, concatPrime, interspersePrime, wordNumber, merge, msort,
+    halve, allPrime, anyPrime, takeWhilePrime, dropWhilePrime, altMap, dec2int, orPrime,
+    reversePrime, filterPrime, elemPrimePrime;
 } // namespace record
 
 // The type of a value that has no implementation: none is ever computed.
 struct Unimplemented {};
 
 // Values, each computed at its first demand.
-extern constinit runtime::Lazy<Unimplemented> concat_, intersperse_, wordNumber, halve, all_, any_,
-    takeWhile_, dropWhile_, altMap, dec2int, or_, reverse_, filter_;
+extern constinit runtime::Lazy<Unimplemented> concatPrime, interspersePrime, wordNumber, halve,
+    allPrime, anyPrime, takeWhilePrime, dropWhilePrime, altMap, dec2int, orPrime, reversePrime,
+    filterPrime;
 
 // An argument handed over unevaluated: the computation that would give it.
 using Unevaluated = void (*)();
@@ -50,9 +53,9 @@ using Unevaluated = void (*)();
 // Functions of one implicit argument, the comparison of elements that their
 // callers supply, followed by their further arguments. Each application fails
 // before it looks at any argument, so none is ever evaluated.
-[[noreturn]] void elem_(Unevaluated comparison, Unevaluated element, Unevaluated list);
+[[noreturn]] void elemPrime(Unevaluated comparison, Unevaluated element, Unevaluated list);
 [[noreturn]] void merge(Unevaluated comparison, Unevaluated left, Unevaluated right);
 [[noreturn]] void msort(Unevaluated comparison, Unevaluated list);
-[[noreturn]] void elem__(Unevaluated comparison, Unevaluated element, Unevaluated list);
+[[noreturn]] void elemPrimePrime(Unevaluated comparison, Unevaluated element, Unevaluated list);
 
 } // namespace Main

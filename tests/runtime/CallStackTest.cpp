@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 namespace runtime {
 namespace {
@@ -18,7 +19,7 @@ constexpr std::int64_t unseen = 987654;
 TEST(CallStackTest, AnEmptyStackHasNoEntriesAndRendersAsNothing)
 {
     EXPECT_TRUE(getCallStack(EmptyCallStack).empty());
-    EXPECT_EQ(renderCallStack(EmptyCallStack), "");
+    EXPECT_EQ(renderCallStack(EmptyCallStack).view(), "");
 }
 
 TEST(CallStackTest, RendersAHeaderThenOneLinePerEntryInnermostFirst)
@@ -28,13 +29,14 @@ TEST(CallStackTest, RendersAHeaderThenOneLinePerEntryInnermostFirst)
     const CallStack first = PushCallStack(outer, outerSite, EmptyCallStack);
     const CallStack second = PushCallStack(inner, innerSite, first);
 
-    const std::vector<CallSite> sites = getCallStack(second);
-    ASSERT_EQ(sites.size(), 2U);
-    EXPECT_EQ(sites[0].function, "inner");
-    EXPECT_EQ(&sites[1].location, &outerSite);
-    EXPECT_EQ(renderCallStack(second), "CallStack (from HasCallStack):\n"
-                                       "  inner, called at src/Mod:12:1 in pkg:Mod\n"
-                                       "  outer, called at src/Mod:3:5 in pkg:Mod");
+    std::vector<const SrcLoc*> sites;
+    for (const CallSite site : getCallStack(second)) {
+        sites.push_back(&site.location);
+    }
+    EXPECT_EQ(sites, (std::vector<const SrcLoc*>{&innerSite, &outerSite}));
+    EXPECT_EQ(renderCallStack(second).view(), "CallStack (from HasCallStack):\n"
+                                              "  inner, called at src/Mod:12:1 in pkg:Mod\n"
+                                              "  outer, called at src/Mod:3:5 in pkg:Mod");
 }
 
 TEST(CallStackTest, WritesEverySigned64BitPositionInDecimalAndNeverTheEnd)
@@ -43,16 +45,16 @@ TEST(CallStackTest, WritesEverySigned64BitPositionInDecimalAndNeverTheEnd)
     const struct {
         std::int64_t line;
         std::int64_t column;
-        const char *text;
+        const char* text;
     } cases[] = {
         {Limits::min(), Limits::max(),
          "src/Mod:-9223372036854775808:9223372036854775807 in pkg:Mod"},
         {-1, 0, "src/Mod:-1:0 in pkg:Mod"},
         {135, 7, "src/Mod:135:7 in pkg:Mod"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const SrcLoc site{package, module, file, c.line, c.column, unseen, unseen};
-        EXPECT_EQ(prettySrcLoc(site), c.text);
+        EXPECT_EQ(prettySrcLoc(site).view(), c.text);
     }
 }
 

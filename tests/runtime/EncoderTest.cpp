@@ -3,13 +3,14 @@
 #include "runtime/Failure.hpp"
 
 #include <array>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace runtime {
 namespace {
 
-std::string encodeAll(const char *characterSet, Text text)
+std::string encodeAll(const char* characterSet, Text text)
 {
     Encoder encoder = Encoder::forCharacterSet(characterSet);
     std::array<char, 64> buffer{};
@@ -20,7 +21,7 @@ std::string encodeAll(const char *characterSet, Text text)
 }
 
 struct Case {
-    const char *characterSet;
+    const char* characterSet;
     Text characters;
     std::string bytes;
 };
@@ -36,14 +37,14 @@ TEST(EncoderTest, EncodesIntoTheCharacterSetAndLeavesOutWhatItCannotRepresent)
         {"KOI8-R", "caf\xE9!", "caf!"},
         {"EBCDIC-US", "hello world\n", "\x88\x85\x93\x93\x96\x40\xA6\x96\x99\x93\x84\x25"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(encodeAll(c.characterSet, c.characters), c.bytes) << c.characterSet;
     }
 }
 
 TEST(EncoderTest, StopsAtACharacterThatNoLongerFits)
 {
-    for (const char *characterSet : {"UTF-8", "KOI8-R"}) {
+    for (const char* characterSet : {"UTF-8", "KOI8-R"}) {
         Encoder encoder = Encoder::forCharacterSet(characterSet);
         Text text = "ab\xE9";
         std::array<char, 2> buffer{};
@@ -59,10 +60,10 @@ TEST(EncoderTest, ASetThatTheConverterCannotOpenFails)
     try {
         Encoder::forCharacterSet("NO-SUCH-CHARACTER-SET");
         FAIL() << "opened";
-    } catch (const IOFailure &failure) {
+    } catch (const IOFailure& failure) {
         EXPECT_EQ(failure.details().kind, IOErrorKind::InvalidArgument);
         EXPECT_EQ(failure.details().stream, nullptr);
-        EXPECT_NE(failure.text().find("NO-SUCH-CHARACTER-SET"), std::string::npos);
+        EXPECT_EQ(failure.details().errorNumber, EINVAL);
     }
 }
 

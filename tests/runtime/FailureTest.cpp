@@ -2,6 +2,7 @@
 
 #include "runtime/TextStream.hpp"
 
+#include <array>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,11 +12,13 @@ namespace {
 
 TEST(FailureTest, AFailedWriteIsNamedByItsStreamKindAndSystemText)
 {
+    std::array<char, 8> characters{};
+    std::array<char, 8> bytes{};
     const TextStream stream(1, "<stdout>", TextStream::Buffering::Line,
-                            Encoder::forCharacterSet("UTF-8"), ::write);
+                            Encoder::forCharacterSet("UTF-8"), ::write, {characters, bytes});
     const struct {
         int errorNumber;
-        const char *text;
+        const char* text;
     } cases[] = {
         {EPIPE, "resource vanished (Broken pipe)"},
         {ECONNRESET, "resource vanished (Connection reset by peer)"},
@@ -31,9 +34,9 @@ TEST(FailureTest, AFailedWriteIsNamedByItsStreamKindAndSystemText)
         {EFAULT, "failed (Bad address)"},
         {ENXIO, "failed (No such device or address)"},
     };
-    for (const auto &c : cases) {
-        const IOFailure failure = IOFailure::ofSystemCall(stream, "commitBuffer", c.errorNumber);
-        EXPECT_EQ(failure.text(), std::string("<stdout>: commitBuffer: ") + c.text);
+    for (const auto& c : cases) {
+        const IOFailure failure = IOFailure::ofSystemCall("commitBuffer", c.errorNumber, &stream);
+        EXPECT_EQ(failure.text().view(), std::string("<stdout>: commitBuffer: ") + c.text);
         EXPECT_EQ(failure.details().errorNumber, c.errorNumber);
         EXPECT_EQ(failure.details().stream, &stream);
     }
@@ -41,7 +44,13 @@ TEST(FailureTest, AFailedWriteIsNamedByItsStreamKindAndSystemText)
 
 TEST(FailureTest, AnErrorCallWithoutACallStackIsItsMessageAlone)
 {
-    EXPECT_EQ(ErrorCall("it broke", EmptyCallStack).text(), "it broke");
+    EXPECT_EQ(ErrorCall("it broke", EmptyCallStack).text().view(), "it broke");
+}
+
+TEST(FailureTest, AFailureThatConcernsNoStreamIsNamedByItsLocation)
+{
+    EXPECT_EQ(IOFailure::ofSystemCall("iconv_open", EINVAL).text().view(),
+              "iconv_open: invalid argument (Invalid argument)");
 }
 
 } // namespace

@@ -19,7 +19,7 @@ TEST(LazyTest, IsComputedAtItsFirstDemandAndKept)
     static constinit Lazy<int> answer{[] { return 40 + ++computations; }};
     EXPECT_EQ(answer.state(), State::NotComputed);
     EXPECT_EQ(computations, 0);
-    const int &first = answer.demand();
+    const int& first = answer.demand();
     EXPECT_EQ(first, 41);
     EXPECT_EQ(&answer.demand(), &first);
     EXPECT_EQ(computations, 1);
@@ -33,11 +33,11 @@ TEST(LazyTest, KeepsTheFailureOfItsComputationAndRaisesThatSameFailureAgain)
         ++computations;
         throw Broken();
     }};
-    const Broken *raised[2] = {};
-    for (const Broken *&failure : raised) {
+    const Broken* raised[2] = {};
+    for (const Broken*& failure : raised) {
         try {
             broken.demand();
-        } catch (const Broken &thrown) {
+        } catch (const Broken& thrown) {
             failure = &thrown;
         }
     }
@@ -56,8 +56,8 @@ TEST(LazyTest, AValueThatNeedsItselfFailsInsteadOfRecursing)
     try {
         cyclic.demand();
         FAIL() << "computed";
-    } catch (const ErrorCall &failure) {
-        EXPECT_EQ(failure.text(), "<<loop>>");
+    } catch (const ErrorCall& failure) {
+        EXPECT_EQ(failure.text().view(), "<<loop>>");
     }
     EXPECT_EQ(cyclic.state(), State::Failed);
 }

@@ -18,15 +18,15 @@ class ScriptedWriter {
         int error = 0;
     };
 
-    static ScriptedWriter &instance()
+    static ScriptedWriter& instance()
     {
         static ScriptedWriter writer;
         return writer;
     }
 
-    static ssize_t write(int /*descriptor*/, const void *bytes, std::size_t count)
+    static ssize_t write(int /*descriptor*/, const void* bytes, std::size_t count)
     {
-        return instance().answer(static_cast<const char *>(bytes), count);
+        return instance().answer(static_cast<const char*>(bytes), count);
     }
 
     void reset(std::deque<Step> script = {})
@@ -40,7 +40,7 @@ class ScriptedWriter {
     std::string arrived;               // the bytes taken, in order
 
   private:
-    ssize_t answer(const char *bytes, std::size_t count)
+    ssize_t answer(const char* bytes, std::size_t count)
     {
         requests.emplace_back(bytes, count);
         Step step{count, 0};

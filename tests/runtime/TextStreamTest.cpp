@@ -4,6 +4,7 @@
 
 #include "ScriptedWriter.hpp"
 
+#include <array>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
@@ -13,15 +14,19 @@ namespace runtime {
 namespace {
 
 struct TextStreamTest : testing::Test {
-    ScriptedWriter &writer = ScriptedWriter::instance();
+    ScriptedWriter& writer = ScriptedWriter::instance();
 
     void SetUp() override { writer.reset(); }
 
-    static std::unique_ptr<TextStream> stream(TextStream::Buffering buffering,
-                                              const char *characterSet = "UTF-8")
+    static constexpr std::size_t byteCapacity = 8192;
+    std::array<char, 2048> characters{};
+    std::array<char, byteCapacity> bytes{};
+
+    std::unique_ptr<TextStream> stream(TextStream::Buffering buffering)
     {
         return std::make_unique<TextStream>(
-            1, "<test>", buffering, Encoder::forCharacterSet(characterSet), ScriptedWriter::write);
+            1, "<test>", buffering, Encoder::forCharacterSet("UTF-8"), ScriptedWriter::write,
+            TextStream::Buffers{characters, bytes});
     }
 };
 
@@ -51,12 +56,12 @@ TEST_F(TextStreamTest, LongTextsLeaveInFullByteBuffersAndInOrder)
 {
     // Two-byte characters: the text is four character buffers long and, once
     // encoded, two byte buffers.
-    const std::string text(TextStream::byteCapacity, '\xE9');
+    const std::string text(byteCapacity, '\xE9');
     auto out = stream(TextStream::Buffering::Full);
     out->writeText(text, true);
     ASSERT_EQ(writer.requests.size(), 2U);
-    for (const std::string &request : writer.requests) {
-        EXPECT_EQ(request.size(), TextStream::byteCapacity);
+    for (const std::string& request : writer.requests) {
+        EXPECT_EQ(request.size(), byteCapacity);
     }
     out->flush();
     ASSERT_EQ(writer.requests.size(), 3U);
@@ -83,10 +88,11 @@ TEST_F(TextStreamTest, AFailedWriteNamesTheStreamAndDropsTheRefusedBytes)
     try {
         out->writeText("hello world", true);
         FAIL() << "the write succeeded";
-    } catch (const IOFailure &failure) {
+    } catch (const IOFailure& failure) {
         EXPECT_EQ(failure.details().stream, out.get());
         EXPECT_EQ(failure.details().errorNumber, EIO);
-        EXPECT_EQ(failure.text(), "<test>: commitBuffer: hardware fault (Input/output error)");
+        EXPECT_EQ(failure.text().view(),
+                  "<test>: commitBuffer: hardware fault (Input/output error)");
     }
     out->flush();
     EXPECT_EQ(writer.requests.size(), 2U);

@@ -13,7 +13,7 @@ namespace {
 struct WriteLoopTest : testing::Test {
     // A real descriptor that can take data, for the wait after EAGAIN.
     int pipeEnds[2] = {-1, -1};
-    ScriptedWriter &writer = ScriptedWriter::instance();
+    ScriptedWriter& writer = ScriptedWriter::instance();
 
     void SetUp() override { ASSERT_EQ(pipe(pipeEnds), 0); }
     void TearDown() override
@@ -22,7 +22,7 @@ struct WriteLoopTest : testing::Test {
         close(pipeEnds[1]);
     }
 
-    int writeAllOf(std::string_view bytes, std::span<const char> &pending)
+    int writeAllOf(std::string_view bytes, std::span<const char>& pending)
     {
         pending = std::span<const char>(bytes.data(), bytes.size());
         return writeAll(pipeEnds[1], pending, ScriptedWriter::write);

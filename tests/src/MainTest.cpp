@@ -15,8 +15,8 @@ using runtime::ErrorCall;
 using State = runtime::Lazy<runtime::Text>::State;
 
 struct Operation {
-    const char *name;
-    const CallStack &record;
+    const char* name;
+    const CallStack& record;
     std::int64_t line;
     std::int64_t column;
     std::function<void()> use; // demands the value or applies the function
@@ -25,55 +25,57 @@ struct Operation {
 void unused() {}
 
 const Operation operations[] = {
-    {"elem'", Main::record::elem_, 10, 9, [] { Main::elem_(unused, unused, unused); }},
-    {"concat'", Main::record::concat_, 19, 11, [] { Main::concat_.demand(); }},
-    {"intersperse'", Main::record::intersperse_, 30, 16, [] { Main::intersperse_.demand(); }},
+    {"elem'", Main::record::elemPrime, 10, 9, [] { Main::elemPrime(unused, unused, unused); }},
+    {"concat'", Main::record::concatPrime, 19, 11, [] { Main::concatPrime.demand(); }},
+    {"intersperse'", Main::record::interspersePrime, 30, 16,
+     [] { Main::interspersePrime.demand(); }},
     {"wordNumber", Main::record::wordNumber, 46, 14, [] { Main::wordNumber.demand(); }},
     {"merge", Main::record::merge, 59, 9, [] { Main::merge(unused, unused, unused); }},
     {"msort", Main::record::msort, 68, 9, [] { Main::msort(unused, unused); }},
     {"halve", Main::record::halve, 75, 9, [] { Main::halve.demand(); }},
-    {"all'", Main::record::all_, 87, 8, [] { Main::all_.demand(); }},
-    {"any'", Main::record::any_, 91, 8, [] { Main::any_.demand(); }},
-    {"takeWhile'", Main::record::takeWhile_, 95, 14, [] { Main::takeWhile_.demand(); }},
-    {"dropWhile'", Main::record::dropWhile_, 99, 14, [] { Main::dropWhile_.demand(); }},
+    {"all'", Main::record::allPrime, 87, 8, [] { Main::allPrime.demand(); }},
+    {"any'", Main::record::anyPrime, 91, 8, [] { Main::anyPrime.demand(); }},
+    {"takeWhile'", Main::record::takeWhilePrime, 95, 14, [] { Main::takeWhilePrime.demand(); }},
+    {"dropWhile'", Main::record::dropWhilePrime, 99, 14, [] { Main::dropWhilePrime.demand(); }},
     {"altMap", Main::record::altMap, 112, 10, [] { Main::altMap.demand(); }},
     {"dec2int", Main::record::dec2int, 122, 11, [] { Main::dec2int.demand(); }},
-    {"or'", Main::record::or_, 135, 7, [] { Main::or_.demand(); }},
-    {"reverse'", Main::record::reverse_, 139, 12, [] { Main::reverse_.demand(); }},
-    {"filter'", Main::record::filter_, 143, 11, [] { Main::filter_.demand(); }},
-    {"elem''", Main::record::elem__, 155, 10, [] { Main::elem__(unused, unused, unused); }},
+    {"or'", Main::record::orPrime, 135, 7, [] { Main::orPrime.demand(); }},
+    {"reverse'", Main::record::reversePrime, 139, 12, [] { Main::reversePrime.demand(); }},
+    {"filter'", Main::record::filterPrime, 143, 11, [] { Main::filterPrime.demand(); }},
+    {"elem''", Main::record::elemPrimePrime, 155, 10,
+     [] { Main::elemPrimePrime(unused, unused, unused); }},
 };
 
 // Runs `use` and gives the failure that it raised, which outlives the catch
 // only when a module value keeps it.
-const ErrorCall *keptFailureOf(const std::function<void()> &use)
+const ErrorCall* keptFailureOf(const std::function<void()>& use)
 {
     try {
         use();
-    } catch (const ErrorCall &failure) {
+    } catch (const ErrorCall& failure) {
         return &failure;
     }
     return nullptr;
 }
 
-std::string textOf(const std::function<void()> &use)
+std::string textOf(const std::function<void()>& use)
 {
     try {
         use();
-    } catch (const ErrorCall &failure) {
-        return failure.text();
+    } catch (const ErrorCall& failure) {
+        return std::string(failure.text().view());
     }
     return "(no failure)";
 }
 
 TEST(MainTest, EveryRecordIsAOneEntryCallOfUndefinedAtItsPosition)
 {
-    for (const Operation &operation : operations) {
-        const CallStack &record = operation.record;
+    for (const Operation& operation : operations) {
+        const CallStack& record = operation.record;
         ASSERT_NE(record.function, nullptr) << operation.name;
         EXPECT_EQ(record.function->demand(), "undefined") << operation.name;
         EXPECT_EQ(record.rest, &runtime::EmptyCallStack) << operation.name;
-        const runtime::SrcLoc &site = *record.location;
+        const runtime::SrcLoc& site = *record.location;
         EXPECT_EQ(site.package.demand(), "main") << operation.name;
         EXPECT_EQ(site.module.demand(), "Main") << operation.name;
         EXPECT_EQ(site.file.demand(), "src/Main") << operation.name;
@@ -86,17 +88,17 @@ TEST(MainTest, EveryRecordIsAOneEntryCallOfUndefinedAtItsPosition)
 
 TEST(MainTest, ARecordRendersAsTwoLines)
 {
-    EXPECT_EQ(runtime::renderCallStack(Main::record::elem_),
+    EXPECT_EQ(runtime::renderCallStack(Main::record::elemPrime).view(),
               "CallStack (from HasCallStack):\n"
               "  undefined, called at src/Main:10:9 in main:Main");
-    EXPECT_EQ(runtime::renderCallStack(Main::record::or_),
+    EXPECT_EQ(runtime::renderCallStack(Main::record::orPrime).view(),
               "CallStack (from HasCallStack):\n"
               "  undefined, called at src/Main:135:7 in main:Main");
 }
 
 TEST(MainTest, EveryOperationFailsWithUndefinedAtItsOwnPosition)
 {
-    for (const Operation &operation : operations) {
+    for (const Operation& operation : operations) {
         EXPECT_EQ(textOf(operation.use),
                   "Prelude.undefined\n"
                   "CallStack (from HasCallStack):\n"
@@ -111,7 +113,7 @@ TEST(MainTest, EveryOperationFailsWithUndefinedAtItsOwnPosition)
 TEST(MainTest, AFailedValueRaisesItsKeptFailureAgain)
 {
     const auto demand = [] { Main::halve.demand(); };
-    const ErrorCall *first = keptFailureOf(demand);
+    const ErrorCall* first = keptFailureOf(demand);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(keptFailureOf(demand), first); // the same failure, not a second computation
     EXPECT_EQ(Main::halve.state(), runtime::Lazy<Main::Unimplemented>::State::Failed);
@@ -133,25 +135,26 @@ TEST(MainDeathTest, NothingIsComputedBeforeItIsDemanded)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto check = [] {
-        const runtime::Lazy<runtime::Text> *texts[] = {&Main::undefinedName, &Main::packageName,
+        const runtime::Lazy<runtime::Text>* texts[] = {&Main::undefinedName, &Main::packageName,
                                                        &Main::moduleName, &Main::fileName,
                                                        &Main::greeting};
         const auto nothingComputed = [&] {
-            for (const auto *text : texts) {
+            for (const auto* text : texts) {
                 if (text->state() != State::NotComputed) {
                     return false;
                 }
             }
-            return Main::concat_.state() == runtime::Lazy<Main::Unimplemented>::State::NotComputed;
+            return Main::concatPrime.state() ==
+                   runtime::Lazy<Main::Unimplemented>::State::NotComputed;
         };
         // Naming a value or a function raises nothing and computes nothing.
-        [[maybe_unused]] const auto *value = &Main::concat_;
-        [[maybe_unused]] const auto function = &Main::elem__;
+        [[maybe_unused]] const auto* value = &Main::concatPrime;
+        [[maybe_unused]] const auto function = &Main::elemPrimePrime;
         if (!nothingComputed()) {
             std::_Exit(1);
         }
-        const std::string rendered = runtime::renderCallStack(Main::record::concat_);
-        for (const auto *text : texts) {
+        const runtime::TextBuffer rendered = runtime::renderCallStack(Main::record::concatPrime);
+        for (const auto* text : texts) {
             const bool shouldBeComputed = text != &Main::greeting;
             if ((text->state() == State::Computed) != shouldBeComputed) {
                 std::_Exit(2);
