@@ -18,14 +18,14 @@ need() {
 case "${1:-}" in
 run)
     need cmake ninja g++
-    cmake --preset release -DHELLO_TESTS=OFF >/dev/null
-    cmake --build --preset release --target hello >/dev/null
-    exec build/release/hello
+    cmake --preset hello >/dev/null
+    cmake --build --preset hello >/dev/null
+    exec build/hello/hello
     ;;
 test)
     need cmake ninja g++ strace localedef
     for preset in release sanitize; do
-        cmake --preset "$preset" -DHELLO_TESTS=ON >/dev/null
+        cmake --preset "$preset" >/dev/null
         cmake --build --preset "$preset"
         ctest --preset "$preset"
     done
