@@ -13,26 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
-static void die(const char* what)
-{
-    perror(what);
-    exit(1);
-}
-
-static char** split(char* command)
-{
-    size_t n = 0;
-    char** argv = calloc(strlen(command) / 2 + 2, sizeof *argv);
-    if (argv == NULL)
-        die("launcher: calloc");
-    for (char* word = strtok(command, " "); word; word = strtok(NULL, " "))
-        argv[n++] = word;
-    if (n == 0) {
-        fprintf(stderr, "launcher: empty program\n");
-        exit(2);
-    }
-    return argv;
-}
+#include "command.h"
 
 static double now_ns(void)
 {
@@ -91,8 +72,8 @@ int main(int argc, char** argv)
         return 2;
     }
     int n = atoi(argv[1]);
-    char** a = split(argv[2]);
-    char** b = split(argv[3]);
+    char** a = split(argv[2], "launcher");
+    char** b = split(argv[3], "launcher");
     char** envp = argv + 4; /* ends with argv's own NULL */
 
     double* runs_a = calloc((size_t)n, sizeof *runs_a);

@@ -33,30 +33,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "command.h"
+
 struct usage {
     long rss, anon, hwm;
 };
-
-static void die(const char* what)
-{
-    perror(what);
-    exit(1);
-}
-
-static char** split(char* command)
-{
-    size_t n = 0;
-    char** argv = calloc(strlen(command) / 2 + 2, sizeof *argv);
-    if (argv == NULL)
-        die("rss: calloc");
-    for (char* word = strtok(command, " "); word; word = strtok(NULL, " "))
-        argv[n++] = word;
-    if (n == 0) {
-        fprintf(stderr, "rss: empty program\n");
-        exit(2);
-    }
-    return argv;
-}
 
 /* The value in kB of the line "KEY: VALUE kB" of a /proc file, or -1. */
 static long field(const char* text, const char* key)
@@ -149,7 +130,7 @@ int main(int argc, char** argv)
         return 2;
     }
     int n = atoi(argv[1]);
-    char** program = split(argv[2]);
+    char** program = split(argv[2], "rss");
     char** envp = argv + 3; /* ends with argv's own NULL */
     int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (devnull < 0)
