@@ -43,12 +43,14 @@ class ExecVector {
     explicit ExecVector(const std::vector<std::string>& strings)
     {
         for (const std::string& string : strings) {
+            // execve takes char* const[] but does not write through it.
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
             pointers_.push_back(const_cast<char*>(string.c_str()));
         }
         pointers_.push_back(nullptr);
     }
 
-    char* const* get() const { return pointers_.data(); }
+    [[nodiscard]] char* const* get() const { return pointers_.data(); }
 
   private:
     std::vector<char*> pointers_;
@@ -130,7 +132,7 @@ pid_t startChild(ChildPlan plan)
     }
     failureReport.writeEnd.close();
     int error = 0;
-    ssize_t got;
+    ssize_t got = 0;
     do {
         got = read(failureReport.readEnd.get(), &error, sizeof error);
     } while (got < 0 && errno == EINTR);
@@ -303,7 +305,8 @@ void PrintTo(const Termination& termination, std::ostream* stream)
         return;
     }
     const char* name = sigabbrev_np(termination.value);
-    *stream << "killed by signal " << termination.value << " (SIG" << (name ? name : "?") << ")";
+    *stream << "killed by signal " << termination.value << " (SIG" << (name != nullptr ? name : "?")
+            << ")";
 }
 
 Process::Process(const Command& command) : program_(command.program)
@@ -371,7 +374,7 @@ void Process::waitUntilBlockedInWrite(int descriptor)
         "blocked in write(" + std::to_string(descriptor) + ")");
 }
 
-void Process::sendSignal(int signal)
+void Process::sendSignal(int signal) const
 {
     if (kill(pid_, signal) != 0) {
         throwSystemError("kill");
@@ -428,8 +431,9 @@ void Process::waitUntilSleepingIn(const std::function<bool(long, long)>& matches
                                   const std::string& goal)
 {
     const auto deadline = Clock::now() + patience;
+    std::string state;
     while (true) {
-        std::string state = readProcSyscall(pid_);
+        state = readProcSyscall(pid_);
         if (sleepsInMatchingCall(state, matches)) {
             return;
         }
@@ -437,10 +441,11 @@ void Process::waitUntilSleepingIn(const std::function<bool(long, long)>& matches
             throw std::runtime_error(describe("ended before it was " + goal));
         }
         if (Clock::now() >= deadline) {
-            throw std::runtime_error(
-                describe("was not " + goal + withinPatience() + "; /proc/PID/syscall: " + state));
+            break;
         }
     }
+    throw std::runtime_error(
+        describe("was not " + goal + withinPatience() + "; /proc/PID/syscall: " + state));
 }
 
 bool Process::exitsWithin(std::chrono::milliseconds time) const

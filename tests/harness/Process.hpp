@@ -88,14 +88,14 @@ class Process {
     Process& operator=(const Process&) = delete;
     ~Process();
 
-    pid_t pid() const { return pid_; }
+    [[nodiscard]] pid_t pid() const { return pid_; }
 
     // Returns once the program sleeps inside one of the system calls (as
     // numbered in /proc/PID/syscall, e.g. SYS_poll).
     void waitUntilBlockedIn(std::initializer_list<long> syscalls);
     // Returns once the program sleeps inside a write to the descriptor.
     void waitUntilBlockedInWrite(int descriptor);
-    void sendSignal(int signal);
+    void sendSignal(int signal) const;
     // Resumes the output of a terminal started with terminalSuspended.
     void resumeTerminal();
     // Reads standard error until it holds at least byteCount bytes or is
@@ -110,9 +110,9 @@ class Process {
     // call the program sleeps in match.
     void waitUntilSleepingIn(const std::function<bool(long, long)>& matches,
                              const std::string& goal);
-    bool exitsWithin(std::chrono::milliseconds time) const;
+    [[nodiscard]] bool exitsWithin(std::chrono::milliseconds time) const;
     void collectUntilExit();
-    std::string describe(const std::string& what) const;
+    [[nodiscard]] std::string describe(const std::string& what) const;
 
     std::string program_;
     Descriptor outputReader_;

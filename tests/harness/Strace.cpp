@@ -127,7 +127,7 @@ WriteCall toWriteCall(const SystemCall& call)
 pid_t leadingPid(std::string& line)
 {
     std::size_t digits = line.find_first_not_of("0123456789");
-    pid_t pid = static_cast<pid_t>(std::strtol(line.c_str(), nullptr, 10));
+    auto pid = static_cast<pid_t>(std::strtol(line.c_str(), nullptr, 10));
     std::size_t rest = line.find_first_not_of(' ', digits);
     line.erase(0, rest == std::string::npos ? line.size() : rest);
     return pid;
@@ -144,7 +144,7 @@ std::string joinedWithCommas(const std::vector<std::string>& names)
 
 } // namespace
 
-Trace::Trace(std::vector<std::string> options, std::vector<std::string> extraSystemCalls)
+Trace::Trace(std::vector<std::string> options, const std::vector<std::string>& extraSystemCalls)
     : options_(std::move(options)), traced_("trace=write" + joinedWithCommas(extraSystemCalls)),
       file_((directory_.path() / "trace").string())
 {
@@ -158,7 +158,7 @@ Command Trace::wrap(Command command) const
     std::vector<std::string> arguments{"strace", "-f", "-qq", "-xx", "-s",
                                        "65536",  "-o", file_, "-e",  traced_};
     arguments.insert(arguments.end(), options_.begin(), options_.end());
-    arguments.push_back("--");
+    arguments.emplace_back("--");
     arguments.push_back(command.program);
     arguments.insert(arguments.end(), command.arguments.begin() + 1, command.arguments.end());
     command.program = STRACE_PROGRAM;

@@ -41,18 +41,18 @@ class Trace {
     // them needs), passing the strace options on, e.g.
     // {"-e", "inject=write:error=EIO:when=1"}.
     explicit Trace(std::vector<std::string> options = {},
-                   std::vector<std::string> extraSystemCalls = {});
+                   const std::vector<std::string>& extraSystemCalls = {});
 
     // The command that runs the given one under strace. strace starts the
     // program with its path as argv[0], followed by the command's
     // arguments after argv[0].
-    Command wrap(Command command) const;
+    [[nodiscard]] Command wrap(Command command) const;
 
     // The calls of the last run, in the order in which they ended.
-    std::vector<SystemCall> calls() const;
-    std::vector<WriteCall> writesTo(int descriptor) const;
+    [[nodiscard]] std::vector<SystemCall> calls() const;
+    [[nodiscard]] std::vector<WriteCall> writesTo(int descriptor) const;
     // The trace file as it is, for failure messages.
-    std::string text() const;
+    [[nodiscard]] std::string text() const;
 
   private:
     std::vector<std::string> options_;

@@ -78,6 +78,8 @@ TEST(UnregisteredCodeSet, IsUnknownToIconv)
 {
     iconv_t converter = iconv_open(harness::unregisteredCodeSet().c_str(), "UTF-8");
     int error = errno;
+    // iconv_open reports failure as (iconv_t)-1.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
     bool opened = converter != reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1));
     if (opened) {
         iconv_close(converter);

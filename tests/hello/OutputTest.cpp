@@ -40,7 +40,7 @@ TEST_P(GreetingTest, MakesOneWriteRequestOfTwelveBytes)
 
     ASSERT_EQ(result.termination, harness::exitedWith(0)) << trace.text();
     std::vector<harness::WriteCall> writes = trace.writesTo(1);
-    ASSERT_EQ(writes.size(), 1u) << trace.text();
+    ASSERT_EQ(writes.size(), 1U) << trace.text();
     EXPECT_EQ(writes[0].data, greeting);
     EXPECT_EQ(writes[0].result, 12);
     EXPECT_TRUE(trace.writesTo(2).empty()) << trace.text();
@@ -111,7 +111,7 @@ TEST_P(LostOutputTest, FollowsOneFailedWrite)
     EXPECT_EQ(result.termination, harness::exitedWith(0)) << trace.text();
     EXPECT_EQ(result.errorOutput, "");
     std::vector<harness::WriteCall> writes = trace.writesTo(1);
-    ASSERT_EQ(writes.size(), 1u) << trace.text();
+    ASSERT_EQ(writes.size(), 1U) << trace.text();
     EXPECT_EQ(writes[0].error, GetParam().error);
 }
 

@@ -99,7 +99,7 @@ TEST_P(DisturbedWriteTest, HandsOverEachByteOnce)
     EXPECT_EQ(result.errorOutput, "");
     EXPECT_EQ(result.output, disturbance.arrives);
     std::vector<harness::WriteCall> writes = trace.writesTo(1);
-    ASSERT_EQ(writes.size(), 2u) << trace.text();
+    ASSERT_EQ(writes.size(), 2U) << trace.text();
     EXPECT_TRUE(writes[0].injected);
     EXPECT_EQ(harness::bytesTaken(writes), greeting) << trace.text();
 }

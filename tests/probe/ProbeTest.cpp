@@ -8,18 +8,21 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <iconv.h>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-harness::Command probe(std::vector<std::string> requests,
+const std::string probeProgram = PROBE_PROGRAM;
+
+harness::Command probe(const std::vector<std::string>& requests,
                        harness::Output output = harness::Output::Pipe)
 {
-    requests.insert(requests.begin(), PROBE_PROGRAM);
+    std::vector<std::string> arguments{probeProgram};
+    arguments.insert(arguments.end(), requests.begin(), requests.end());
     return harness::Command{
-        .program = PROBE_PROGRAM, .arguments = std::move(requests), .output = output};
+        .program = probeProgram, .arguments = std::move(arguments), .output = output};
 }
 
 struct Operation {
@@ -36,16 +39,35 @@ const Operation operations[] = {
     {"elem''", 155, 10},
 };
 
-// The four lines of a placeholder's report; the runtime's own `error` line
-// is checked for its form only.
-std::regex reportOf(const Operation& operation)
+std::vector<std::string_view> linesOf(std::string_view text)
 {
-    return std::regex("probe: Prelude\\.undefined\n"
-                      "CallStack \\(from HasCallStack\\):\n"
-                      "  error, called at [^ :\n]+:80:14 in base:[^ \n]+\n"
-                      "  undefined, called at src/Main:" +
-                      std::to_string(operation.line) + ":" + std::to_string(operation.column) +
-                      " in main:Main\n");
+    std::vector<std::string_view> lines;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    lines.push_back(text); // what follows the last line feed
+    return lines;
+}
+
+// The runtime's own `error` line is checked for its form only:
+// "  error, called at PATH:80:14 in base:MODULE", PATH and MODULE without
+// blanks.
+bool isErrorLine(std::string_view line)
+{
+    constexpr std::string_view head = "  error, called at ";
+    constexpr std::string_view position = ":80:14 in base:";
+    if (!line.starts_with(head)) {
+        return false;
+    }
+    line.remove_prefix(head.size());
+    const std::size_t at = line.find(position);
+    if (at == 0 || at == std::string_view::npos || at + position.size() == line.size()) {
+        return false;
+    }
+    const std::string_view path = line.substr(0, at);
+    const std::string_view module = line.substr(at + position.size());
+    return path.find(' ') == std::string_view::npos && module.find(' ') == std::string_view::npos;
 }
 
 TEST(Placeholders, EachEndsTheProgramWithItsOwnPosition)
@@ -54,9 +76,14 @@ TEST(Placeholders, EachEndsTheProgramWithItsOwnPosition)
         const harness::Result result = harness::run(probe({operation.name}));
         EXPECT_EQ(result.termination, harness::exitedWith(1)) << operation.name;
         EXPECT_EQ(result.output, "") << operation.name;
-        EXPECT_TRUE(std::regex_match(result.errorOutput, reportOf(operation)))
-            << operation.name << ":\n"
-            << result.errorOutput;
+        const std::vector<std::string_view> lines = linesOf(result.errorOutput);
+        ASSERT_EQ(lines.size(), 5U) << result.errorOutput;
+        EXPECT_EQ(lines[0], "probe: Prelude.undefined");
+        EXPECT_EQ(lines[1], "CallStack (from HasCallStack):");
+        EXPECT_TRUE(isErrorLine(lines[2])) << lines[2];
+        EXPECT_EQ(lines[3], "  undefined, called at src/Main:" + std::to_string(operation.line) +
+                                ":" + std::to_string(operation.column) + " in main:Main");
+        EXPECT_EQ(lines[4], "");
     }
 }
 
@@ -70,8 +97,10 @@ TEST(Placeholders, OutputWrittenBeforeTheFailureLeavesBeforeTheReport)
     EXPECT_EQ(result.output, "hello world\n");
     std::vector<std::string> descriptorsWritten;
     for (const harness::SystemCall& call : trace.calls()) {
-        if (call.name == "write") {
-            descriptorsWritten.push_back(call.arguments.substr(0, call.arguments.find(',')));
+        const std::string descriptor = call.arguments.substr(0, call.arguments.find(','));
+        // Other descriptors belong to a sanitizer's runtime, when there is one.
+        if (call.name == "write" && (descriptor == "1" || descriptor == "2")) {
+            descriptorsWritten.push_back(descriptor);
         }
     }
     EXPECT_EQ(descriptorsWritten, (std::vector<std::string>{"1", "2"})) << trace.text();
@@ -88,14 +117,16 @@ TEST(Placeholders, AClosedStandardErrorLosesTheReportButNotTheStatus)
 // program name, ": " and the final line feed are the frame's own bytes.
 TEST(Placeholders, TheReportIsInTheLocalesCharacterSet)
 {
-    const std::string text = "Prelude.undefined\n"
-                             "CallStack (from HasCallStack):\n"
-                             "  error, called at runtime/Error.cpp:80:14 in base:Error\n"
-                             "  undefined, called at src/Main:135:7 in main:Main";
+    std::string text = "Prelude.undefined\n"
+                       "CallStack (from HasCallStack):\n"
+                       "  error, called at runtime/Error.cpp:80:14 in base:Error\n"
+                       "  undefined, called at src/Main:135:7 in main:Main";
     iconv_t converter = iconv_open("EBCDIC-US", "ISO-8859-1");
+    // iconv_open reports failure as (iconv_t)-1.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
     ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
     std::string converted(text.size(), '\0');
-    char* in = const_cast<char*>(text.data());
+    char* in = text.data();
     std::size_t inLeft = text.size();
     char* out = converted.data();
     std::size_t outLeft = converted.size();

@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 // A stand-in for write(2) that follows a script: each step either takes up to
@@ -32,17 +33,19 @@ class ScriptedWriter {
     void reset(std::deque<Step> script = {})
     {
         script_ = std::move(script);
-        requests.clear();
-        arrived.clear();
+        requests_.clear();
+        arrived_.clear();
     }
 
-    std::vector<std::string> requests; // the bytes offered by each request
-    std::string arrived;               // the bytes taken, in order
+    // The bytes offered by each request.
+    [[nodiscard]] const std::vector<std::string>& requests() const { return requests_; }
+    // The bytes taken, in order.
+    [[nodiscard]] const std::string& arrived() const { return arrived_; }
 
   private:
     ssize_t answer(const char* bytes, std::size_t count)
     {
-        requests.emplace_back(bytes, count);
+        requests_.emplace_back(bytes, count);
         Step step{count, 0};
         if (!script_.empty()) {
             step = script_.front();
@@ -53,9 +56,11 @@ class ScriptedWriter {
             return -1;
         }
         const std::size_t taken = step.take < count ? step.take : count;
-        arrived.append(bytes, taken);
+        arrived_.append(bytes, taken);
         return static_cast<ssize_t>(taken);
     }
 
     std::deque<Step> script_;
+    std::vector<std::string> requests_;
+    std::string arrived_;
 };

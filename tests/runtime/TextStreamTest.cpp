@@ -34,12 +34,12 @@ TEST_F(TextStreamTest, FullyBufferedLineWaitsForTheFlushAndLeavesInOneRequest)
 {
     auto out = stream(TextStream::Buffering::Full);
     out->writeText("hello world", true);
-    EXPECT_TRUE(writer.requests.empty());
+    EXPECT_TRUE(writer.requests().empty());
     out->flush();
-    ASSERT_EQ(writer.requests.size(), 1U);
-    EXPECT_EQ(writer.requests[0], "hello world\n");
+    ASSERT_EQ(writer.requests().size(), 1U);
+    EXPECT_EQ(writer.requests()[0], "hello world\n");
     out->flush();
-    EXPECT_EQ(writer.requests.size(), 1U); // nothing left to write
+    EXPECT_EQ(writer.requests().size(), 1U); // nothing left to write
 }
 
 TEST_F(TextStreamTest, LineBufferedStreamWritesEachLineAtItsLineEnd)
@@ -47,9 +47,9 @@ TEST_F(TextStreamTest, LineBufferedStreamWritesEachLineAtItsLineEnd)
     auto out = stream(TextStream::Buffering::Line);
     out->writeText("hello world", true);
     out->writeText("one\ntwo", false);
-    EXPECT_EQ(writer.requests, (std::vector<std::string>{"hello world\n", "one\n"}));
+    EXPECT_EQ(writer.requests(), (std::vector<std::string>{"hello world\n", "one\n"}));
     out->flush();
-    EXPECT_EQ(writer.requests.back(), "two");
+    EXPECT_EQ(writer.requests().back(), "two");
 }
 
 TEST_F(TextStreamTest, LongTextsLeaveInFullByteBuffersAndInOrder)
@@ -59,18 +59,18 @@ TEST_F(TextStreamTest, LongTextsLeaveInFullByteBuffersAndInOrder)
     const std::string text(byteCapacity, '\xE9');
     auto out = stream(TextStream::Buffering::Full);
     out->writeText(text, true);
-    ASSERT_EQ(writer.requests.size(), 2U);
-    for (const std::string& request : writer.requests) {
+    ASSERT_EQ(writer.requests().size(), 2U);
+    for (const std::string& request : writer.requests()) {
         EXPECT_EQ(request.size(), byteCapacity);
     }
     out->flush();
-    ASSERT_EQ(writer.requests.size(), 3U);
-    EXPECT_EQ(writer.requests[2], "\n");
+    ASSERT_EQ(writer.requests().size(), 3U);
+    EXPECT_EQ(writer.requests()[2], "\n");
     std::string expected;
     for (std::size_t i = 0; i < text.size(); ++i) {
         expected += "\xC3\xA9";
     }
-    EXPECT_EQ(writer.arrived, expected + "\n");
+    EXPECT_EQ(writer.arrived(), expected + "\n");
 }
 
 TEST_F(TextStreamTest, PartialWritesDeliverTheLineOnce)
@@ -78,7 +78,7 @@ TEST_F(TextStreamTest, PartialWritesDeliverTheLineOnce)
     writer.reset({{5, 0}, {0, EINTR}, {2, 0}});
     auto out = stream(TextStream::Buffering::Line);
     out->writeText("hello world", true);
-    EXPECT_EQ(writer.arrived, "hello world\n");
+    EXPECT_EQ(writer.arrived(), "hello world\n");
 }
 
 TEST_F(TextStreamTest, AFailedWriteNamesTheStreamAndDropsTheRefusedBytes)
@@ -95,8 +95,8 @@ TEST_F(TextStreamTest, AFailedWriteNamesTheStreamAndDropsTheRefusedBytes)
                   "<test>: commitBuffer: hardware fault (Input/output error)");
     }
     out->flush();
-    EXPECT_EQ(writer.requests.size(), 2U);
-    EXPECT_EQ(writer.arrived, "hel");
+    EXPECT_EQ(writer.requests().size(), 2U);
+    EXPECT_EQ(writer.arrived(), "hel");
 }
 
 } // namespace

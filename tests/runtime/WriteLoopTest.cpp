@@ -34,10 +34,10 @@ TEST_F(WriteLoopTest, PartialWritesInterruptionsAndRefusalsStillDeliverEveryByte
     writer.reset({{5, 0}, {0, EINTR}, {3, 0}, {0, EAGAIN}, {1, 0}});
     std::span<const char> pending;
     EXPECT_EQ(writeAllOf("hello world\n", pending), 0);
-    EXPECT_EQ(writer.arrived, "hello world\n");
+    EXPECT_EQ(writer.arrived(), "hello world\n");
     EXPECT_TRUE(pending.empty());
-    EXPECT_EQ(writer.requests.size(), 6U);
-    EXPECT_EQ(writer.requests[1], " world\n"); // the interrupted request is repeated as it was
+    EXPECT_EQ(writer.requests().size(), 6U);
+    EXPECT_EQ(writer.requests()[1], " world\n"); // the interrupted request is repeated as it was
 }
 
 TEST_F(WriteLoopTest, AnErrorStopsTheLoopAndLeavesWhatWasNotTaken)
@@ -53,7 +53,7 @@ TEST_F(WriteLoopTest, ADescriptorThatTakesNothingCountsAsFull)
     writer.reset({{0, 0}});
     std::span<const char> pending;
     EXPECT_EQ(writeAllOf("hello", pending), ENOSPC);
-    EXPECT_EQ(writer.requests.size(), 1U);
+    EXPECT_EQ(writer.requests().size(), 1U);
 }
 
 } // namespace

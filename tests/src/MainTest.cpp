@@ -24,6 +24,9 @@ struct Operation {
 
 void unused() {}
 
+// Only binds references to the records, whose addresses are constant, so it
+// does not depend on their initialisation.
+// NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init)
 const Operation operations[] = {
     {"elem'", Main::record::elemPrime, 10, 9, [] { Main::elemPrime(unused, unused, unused); }},
     {"concat'", Main::record::concatPrime, 19, 11, [] { Main::concatPrime.demand(); }},
