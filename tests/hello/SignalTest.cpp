@@ -109,17 +109,37 @@ int sigpipeHandlerCall()
     return 0;
 }
 
+// SIGINT delivered on start-up's system calls from `first` to `last`.
+harness::Result interruptedInStartUp(int first, int last)
+{
+    harness::Trace trace({"-e", "inject=rt_sigaction:signal=SIGINT:when=" + std::to_string(first) +
+                                    ".." + std::to_string(last)},
+                         {"rt_sigaction"});
+    return harness::run(trace.wrap(hello()));
+}
+
 TEST(InterruptInStartUp, IsReportedWithStatus252)
 {
-    int call = sigpipeHandlerCall();
+    const int call = sigpipeHandlerCall();
     ASSERT_GT(call, 0);
-    harness::Trace trace({"-e", "inject=rt_sigaction:signal=SIGINT:when=" + std::to_string(call)},
-                         {"rt_sigaction"});
-    harness::Result result = harness::run(trace.wrap(hello()));
+    const harness::Result result = interruptedInStartUp(call, call);
 
-    EXPECT_EQ(result.termination, harness::exitedWith(252)) << trace.text();
+    EXPECT_EQ(result.termination, harness::exitedWith(252));
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errorOutput, programName + ": interrupted\n");
+}
+
+// The second signal, on the call that sets the SIGQUIT handler, ends the
+// process there and then.
+TEST(InterruptInStartUp, ASecondOneEndsItAtOnceWithoutReport)
+{
+    const int call = sigpipeHandlerCall();
+    ASSERT_GT(call, 0);
+    const harness::Result result = interruptedInStartUp(call, call + 1);
+
+    EXPECT_EQ(result.termination, harness::exitedWith(252));
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errorOutput, "");
 }
 
 } // namespace
