@@ -13,17 +13,22 @@ void appendDecimal(TextBuffer& text, std::int64_t number)
     text.append(Text(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
-} // namespace
-
-TextBuffer prettySrcLoc(const SrcLoc& location)
+void appendPrettySrcLoc(TextBuffer& text, const SrcLoc& location)
 {
-    TextBuffer text(location.file.demand());
-    text.append(':');
+    text.append(location.file.demand()).append(':');
     appendDecimal(text, location.startLine);
     text.append(':');
     appendDecimal(text, location.startColumn);
     text.append(" in ").append(location.package.demand());
     text.append(':').append(location.module.demand());
+}
+
+} // namespace
+
+TextBuffer prettySrcLoc(const SrcLoc& location)
+{
+    TextBuffer text;
+    appendPrettySrcLoc(text, location);
     return text;
 }
 
@@ -37,7 +42,7 @@ TextBuffer renderCallStack(const CallStack& stack)
     text.append("CallStack (from HasCallStack):");
     for (const CallSite site : entries) {
         text.append("\n  ").append(site.function).append(", called at ");
-        text.append(prettySrcLoc(site.location).view());
+        appendPrettySrcLoc(text, site.location);
     }
     return text;
 }

@@ -56,12 +56,12 @@ class CallStackEntries {
         using difference_type = std::ptrdiff_t;
 
         Iterator() = default;
-        explicit Iterator(const CallStack* entry) noexcept : entry_(entry) {}
+        explicit Iterator(const CallStack* entry) noexcept : entry_(unlessEnd(entry)) {}
 
         CallSite operator*() const { return {entry_->function->demand(), *entry_->location}; }
         Iterator& operator++() noexcept
         {
-            entry_ = entry_->rest;
+            entry_ = unlessEnd(entry_->rest);
             return *this;
         }
         Iterator operator++(int) noexcept
@@ -70,17 +70,14 @@ class CallStackEntries {
             ++*this;
             return before;
         }
-        // A chain ends at an entry without a rest, EmptyCallStack; the
-        // default iterator stands for that end.
-        bool operator==(const Iterator& other) const noexcept
-        {
-            return atEnd() ? other.atEnd() : entry_ == other.entry_;
-        }
+        bool operator==(const Iterator& other) const noexcept = default;
 
       private:
-        [[nodiscard]] bool atEnd() const noexcept
+        // A chain ends at an entry without a rest, EmptyCallStack; the
+        // iterator holds no entry there, as the default iterator does.
+        static const CallStack* unlessEnd(const CallStack* entry) noexcept
         {
-            return entry_ == nullptr || entry_->rest == nullptr;
+            return entry->rest == nullptr ? nullptr : entry;
         }
 
         const CallStack* entry_ = nullptr;
