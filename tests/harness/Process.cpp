@@ -6,13 +6,16 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <ostream>
 #include <poll.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +69,8 @@ struct ChildPlan {
     int output;
     int error;
     bool controllingTerminal;
+    // RLIMIT_DATA to set, or null.
+    const rlimit* dataLimit;
     int failureReport;
 };
 
@@ -110,6 +115,9 @@ void restoreDefaultSignals()
     placeInChild(plan.output, STDOUT_FILENO, plan.failureReport);
     placeInChild(plan.error, STDERR_FILENO, plan.failureReport);
     if (plan.controllingTerminal && ioctl(STDOUT_FILENO, TIOCSCTTY, 0) != 0) {
+        failInChild(plan.failureReport);
+    }
+    if (plan.dataLimit != nullptr && setrlimit(RLIMIT_DATA, plan.dataLimit) != 0) {
         failInChild(plan.failureReport);
     }
     restoreDefaultSignals();
@@ -215,6 +223,36 @@ PreparedOutput prepareOutput(const Command& command)
     throw std::invalid_argument("unknown Output");
 }
 
+// Standard error as set up before the start: the child's end, the harness's
+// reading end and the bytes of a full pipe's filling.
+struct PreparedErrorOutput {
+    Descriptor forChild{};
+    Descriptor reader{};
+    std::size_t prefilled = 0;
+};
+
+PreparedErrorOutput prepareErrorOutput(ErrorOutput errorOutput)
+{
+    switch (errorOutput) {
+    case ErrorOutput::Pipe: {
+        Pipe pipe = openPipe();
+        return PreparedErrorOutput{.forChild = std::move(pipe.writeEnd),
+                                   .reader = std::move(pipe.readEnd)};
+    }
+    case ErrorOutput::Closed:
+        return PreparedErrorOutput{};
+    case ErrorOutput::FullPipe: {
+        Pipe pipe = openPipe();
+        std::size_t filled = fillPipe(pipe.writeEnd);
+        setNonBlocking(pipe.writeEnd, false);
+        return PreparedErrorOutput{.forChild = std::move(pipe.writeEnd),
+                                   .reader = std::move(pipe.readEnd),
+                                   .prefilled = filled};
+    }
+    }
+    throw std::invalid_argument("unknown ErrorOutput");
+}
+
 // Reads what is there; closes the reader at its end (end of file, or EIO
 // from a terminal master whose slave side is closed everywhere).
 void readSomeInto(Descriptor& reader, std::string& sink)
@@ -238,11 +276,12 @@ Termination terminationOf(int status)
     return exitedWith(WEXITSTATUS(status));
 }
 
-// What /proc/PID/syscall reports: the number and arguments of the system
-// call the process sleeps in, or "running".
-std::string readProcSyscall(pid_t pid)
+// The content of /proc/PID/NAME, without its final line feed. For
+// "syscall": the number and arguments of the system call the process
+// sleeps in, or "running".
+std::string readProcFile(pid_t pid, const char* name)
 {
-    std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+    std::string path = "/proc/" + std::to_string(pid) + "/" + name;
     Descriptor file = openPath(path.c_str(), O_RDONLY);
     std::string content;
     while (file.isOpen()) {
@@ -265,6 +304,18 @@ bool sleepsInMatchingCall(const std::string& state, const std::function<bool(lon
     }
     long firstArgument = static_cast<long>(std::strtoul(end, nullptr, 16));
     return matches(number, firstArgument);
+}
+
+// Whether the "SigCgt:" mask of a /proc/PID/status text has the signal.
+bool catches(const std::string& status, int signal)
+{
+    constexpr std::string_view field = "\nSigCgt:";
+    std::size_t at = status.find(field);
+    if (at == std::string::npos) {
+        throw std::runtime_error("no SigCgt in /proc/PID/status");
+    }
+    std::uint64_t mask = std::strtoull(status.c_str() + at + field.size(), nullptr, 16);
+    return (mask & (std::uint64_t{1} << (signal - 1))) != 0;
 }
 
 } // namespace
@@ -313,19 +364,21 @@ Process::Process(const Command& command) : program_(command.program)
 {
     Descriptor input = prepareInput(command.input);
     PreparedOutput output = prepareOutput(command);
-    Pipe errorPipe;
-    if (command.errorOutput == ErrorOutput::Pipe) {
-        errorPipe = openPipe();
-    }
+    PreparedErrorOutput errorOutput = prepareErrorOutput(command.errorOutput);
     ExecVector arguments(command.arguments);
     ExecVector environment(command.environment);
+    rlimit dataLimit{};
+    if (command.dataLimit) {
+        dataLimit = rlimit{.rlim_cur = *command.dataLimit, .rlim_max = *command.dataLimit};
+    }
     pid_ = startChild(ChildPlan{.program = command.program.c_str(),
                                 .arguments = arguments.get(),
                                 .environment = environment.get(),
                                 .input = input.get(),
                                 .output = output.forChild.get(),
-                                .error = errorPipe.writeEnd.get(),
+                                .error = errorOutput.forChild.get(),
                                 .controllingTerminal = command.output == Output::Terminal,
+                                .dataLimit = command.dataLimit ? &dataLimit : nullptr,
                                 .failureReport = -1});
     // Through syscall(): glibc 2.36's <sys/pidfd.h> lacks C linkage for C++.
     int exitNotice = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
@@ -338,8 +391,9 @@ Process::Process(const Command& command) : program_(command.program)
     }
     exitNotice_ = Descriptor(exitNotice);
     outputReader_ = std::move(output.reader);
-    errorReader_ = std::move(errorPipe.readEnd);
+    errorReader_ = std::move(errorOutput.reader);
     prefilled_ = output.prefilled;
+    errorPrefilled_ = errorOutput.prefilled;
     if (output.kept == PreparedOutput::Kept::File) {
         outputFile_ = std::move(output.forChild);
     } else if (output.kept == PreparedOutput::Kept::TerminalSlave) {
@@ -369,9 +423,19 @@ void Process::waitUntilBlockedInWrite(int descriptor)
 {
     waitUntilSleepingIn(
         [descriptor](long number, long firstArgument) {
-            return number == SYS_write && firstArgument == descriptor;
+            return (number == SYS_write || number == SYS_writev) && firstArgument == descriptor;
         },
-        "blocked in write(" + std::to_string(descriptor) + ")");
+        "blocked in write(" + std::to_string(descriptor) + ") or writev");
+}
+
+void Process::waitUntilNotCatching(int signal)
+{
+    waitUntil(
+        [this, signal](std::string& state) {
+            state = readProcFile(pid_, "status");
+            return !catches(state, signal);
+        },
+        std::string("no longer catching SIG") + sigabbrev_np(signal));
 }
 
 void Process::sendSignal(int signal) const
@@ -413,6 +477,27 @@ Result Process::wait()
     // the program and its children have closed theirs.
     terminalSlave_.close();
     collectUntilExit();
+    Termination termination = reap();
+    if (outputFile_.isOpen()) {
+        output_ = readFile(outputFile_);
+    }
+    output_.erase(0, std::min(prefilled_, output_.size()));
+    error_.erase(0, std::min(errorPrefilled_, error_.size()));
+    return Result{termination, output_, error_};
+}
+
+Termination Process::waitForExitWithoutReading()
+{
+    if (!exitsWithin(patience)) {
+        throw std::runtime_error(describe("did not end" + withinPatience() +
+                                          " (its output unread); /proc/PID/syscall: " +
+                                          readProcFile(pid_, "syscall")));
+    }
+    return reap();
+}
+
+Termination Process::reap()
+{
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0) {
         if (errno != EINTR) {
@@ -420,21 +505,16 @@ Result Process::wait()
         }
     }
     reaped_ = true;
-    if (outputFile_.isOpen()) {
-        output_ = readFile(outputFile_);
-    }
-    output_.erase(0, std::min(prefilled_, output_.size()));
-    return Result{terminationOf(status), output_, error_};
+    return terminationOf(status);
 }
 
-void Process::waitUntilSleepingIn(const std::function<bool(long, long)>& matches,
-                                  const std::string& goal)
+void Process::waitUntil(const std::function<bool(std::string& state)>& reached,
+                        const std::string& goal)
 {
     const auto deadline = Clock::now() + patience;
     std::string state;
     while (true) {
-        state = readProcSyscall(pid_);
-        if (sleepsInMatchingCall(state, matches)) {
+        if (reached(state)) {
             return;
         }
         if (exitsWithin(pollInterval)) {
@@ -444,8 +524,19 @@ void Process::waitUntilSleepingIn(const std::function<bool(long, long)>& matches
             break;
         }
     }
-    throw std::runtime_error(
-        describe("was not " + goal + withinPatience() + "; /proc/PID/syscall: " + state));
+    throw std::runtime_error(describe("was not " + goal + withinPatience() + "; last seen:\n" +
+                                      state));
+}
+
+void Process::waitUntilSleepingIn(const std::function<bool(long, long)>& matches,
+                                  const std::string& goal)
+{
+    waitUntil(
+        [this, &matches](std::string& state) {
+            state = readProcFile(pid_, "syscall");
+            return sleepsInMatchingCall(state, matches);
+        },
+        goal);
 }
 
 bool Process::exitsWithin(std::chrono::milliseconds time) const

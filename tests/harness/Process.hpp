@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -33,8 +34,9 @@ void PrintTo(Output output, std::ostream* stream);
 
 // What the program gets as standard error.
 enum class ErrorOutput {
-    Pipe,   // a pipe, read while the program runs
-    Closed, // descriptor 2 closed
+    Pipe,     // a pipe, read while the program runs
+    Closed,   // descriptor 2 closed
+    FullPipe, // a pipe filled to capacity: a write blocks until the harness reads
 };
 
 struct Command {
@@ -54,6 +56,9 @@ struct Command {
     // TCOOFF) before the start, so the program's writes to it block until
     // Process::resumeTerminal.
     bool terminalSuspended = false;
+    // RLIMIT_DATA of the program (soft and hard), set between fork and
+    // execve; the harness's own limit when absent.
+    std::optional<rlim_t> dataLimit{};
 };
 
 struct Termination {
@@ -75,6 +80,7 @@ struct Result {
     // The bytes that reached standard output: with Output::FullPipe and
     // Output::FullNonBlockingPipe, those after the harness's own filling.
     std::string output;
+    // The same for standard error and ErrorOutput::FullPipe.
     std::string errorOutput;
 };
 
@@ -93,23 +99,35 @@ class Process {
     // Returns once the program sleeps inside one of the system calls (as
     // numbered in /proc/PID/syscall, e.g. SYS_poll).
     void waitUntilBlockedIn(std::initializer_list<long> syscalls);
-    // Returns once the program sleeps inside a write to the descriptor.
+    // Returns once the program sleeps inside a write or writev to the
+    // descriptor.
     void waitUntilBlockedInWrite(int descriptor);
+    // Returns once the program no longer catches the signal: its action is
+    // the default or ignore again (SigCgt in /proc/PID/status).
+    void waitUntilNotCatching(int signal);
     void sendSignal(int signal) const;
     // Resumes the output of a terminal started with terminalSuspended.
     void resumeTerminal();
     // Reads standard error until it holds at least byteCount bytes or is
-    // closed, and returns all of it read so far.
+    // closed, and returns all of it read so far (with ErrorOutput::FullPipe,
+    // the harness's filling included).
     const std::string& waitForErrorOutput(std::size_t byteCount);
     // Reads standard output and standard error to their ends (draining a
     // full pipe), then reaps the program.
     Result wait();
+    // Waits for the program to end without reading any of its output, so
+    // that a write it is held in stays held, then reaps it.
+    Termination waitForExitWithoutReading();
 
   private:
+    // Polls `reached` (which describes the state it saw) until it holds.
+    void waitUntil(const std::function<bool(std::string& state)>& reached,
+                   const std::string& goal);
     // Polls /proc/PID/syscall until the number and first argument of the
     // call the program sleeps in match.
     void waitUntilSleepingIn(const std::function<bool(long, long)>& matches,
                              const std::string& goal);
+    Termination reap();
     [[nodiscard]] bool exitsWithin(std::chrono::milliseconds time) const;
     void collectUntilExit();
     [[nodiscard]] std::string describe(const std::string& what) const;
@@ -120,6 +138,7 @@ class Process {
     Descriptor terminalSlave_;
     Descriptor errorReader_;
     std::size_t prefilled_ = 0;
+    std::size_t errorPrefilled_ = 0;
     pid_t pid_ = -1;
     Descriptor exitNotice_;
     bool reaped_ = false;

@@ -88,20 +88,47 @@ class CallAssembler {
 
 int hexDigit(char digit) { return digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10; }
 
-// Decodes the first string argument, printed by -xx as "\xHH\xHH...".
-std::string decodeString(const std::string& arguments)
+// Decodes the string argument that starts at `from` or after it, printed by
+// -xx as "\xHH\xHH..." (so with no quote inside), and moves `from` past it.
+// Gives nothing, and `from` at the end, when there is none.
+std::string decodeString(const std::string& arguments, std::size_t& from)
 {
-    std::size_t open = arguments.find('"');
-    std::size_t close = arguments.find('"', open + 1);
+    std::size_t open = arguments.find('"', from);
+    std::size_t close = open == std::string::npos ? open : arguments.find('"', open + 1);
     std::string bytes;
-    if (open == std::string::npos || close == std::string::npos) {
+    if (close == std::string::npos) {
+        from = arguments.size();
         return bytes;
     }
     for (std::size_t at = open + 1; at + 4 <= close; at += 4) {
         bytes.push_back(
             static_cast<char>(hexDigit(arguments[at + 2]) * 16 + hexDigit(arguments[at + 3])));
     }
+    from = close + 1;
     return bytes;
+}
+
+// A write's one buffer, or the iov_base of each element of a writev's
+// array, as in "2, [{iov_base="\x61", iov_len=1}, {iov_base=...}], 2".
+std::vector<std::string> buffersOf(const SystemCall& call)
+{
+    std::size_t from = 0;
+    if (call.name == "write") {
+        return {decodeString(call.arguments, from)};
+    }
+    constexpr std::string_view base = "iov_base=";
+    std::vector<std::string> buffers;
+    for (std::size_t at = call.arguments.find(base); at != std::string::npos;
+         at = call.arguments.find(base, from)) {
+        from = at + base.size();
+        // An unreadable buffer shows as an address, not a string.
+        if (call.arguments.compare(from, 1, "\"") == 0) {
+            buffers.push_back(decodeString(call.arguments, from));
+        } else {
+            buffers.emplace_back();
+        }
+    }
+    return buffers;
 }
 
 // The errno name in a failed call's result, as in "-1 EINTR (...)".
@@ -120,8 +147,18 @@ WriteCall toWriteCall(const SystemCall& call)
     int descriptor = static_cast<int>(std::strtol(call.arguments.c_str(), nullptr, 10));
     bool known = !call.result.starts_with("?");
     long result = known ? std::strtol(call.result.c_str(), nullptr, 10) : -1;
-    return WriteCall{descriptor, decodeString(call.arguments), result,
-                     result < 0 ? errorName(call.result) : "", call.injected};
+    std::vector<std::string> buffers = buffersOf(call);
+    std::string data;
+    for (const std::string& buffer : buffers) {
+        data += buffer;
+    }
+    return WriteCall{call.name,
+                     descriptor,
+                     std::move(data),
+                     std::move(buffers),
+                     result,
+                     result < 0 ? errorName(call.result) : "",
+                     call.injected};
 }
 
 pid_t leadingPid(std::string& line)
@@ -145,7 +182,8 @@ std::string joinedWithCommas(const std::vector<std::string>& names)
 } // namespace
 
 Trace::Trace(std::vector<std::string> options, const std::vector<std::string>& extraSystemCalls)
-    : options_(std::move(options)), traced_("trace=write" + joinedWithCommas(extraSystemCalls)),
+    : options_(std::move(options)),
+      traced_("trace=write,writev" + joinedWithCommas(extraSystemCalls)),
       file_((directory_.path() / "trace").string())
 {
 }
@@ -186,7 +224,7 @@ std::vector<WriteCall> Trace::writesTo(int descriptor) const
 {
     std::vector<WriteCall> writes;
     for (const SystemCall& call : calls()) {
-        if (call.name == "write") {
+        if (call.name == "write" || call.name == "writev") {
             WriteCall write = toWriteCall(call);
             if (write.descriptor == descriptor) {
                 writes.push_back(std::move(write));

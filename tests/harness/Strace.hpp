@@ -21,10 +21,15 @@ struct SystemCall {
     bool injected;
 };
 
+// A write or writev.
 struct WriteCall {
+    // "write" or "writev".
+    std::string name;
     int descriptor;
-    // The bytes the call was handed.
+    // The bytes the call was handed: a writev's buffers one after another.
     std::string data;
+    // The buffers one by one: a write's one, a writev's in their order.
+    std::vector<std::string> buffers;
     // The bytes it took, or -1 when it failed or its result is unknown.
     long result;
     // The errno name of a failure, e.g. "EINTR"; empty on success.
@@ -32,12 +37,12 @@ struct WriteCall {
     bool injected;
 };
 
-// Runs a program under `strace -f -qq -o TRACEFILE -e trace=write,...`,
+// Runs a program under `strace -f -qq -o TRACEFILE -e trace=write,writev,...`,
 // into a trace file of its own. strace exits with the traced program's
 // status and re-raises the signal that killed it.
 class Trace {
   public:
-    // Traces write and the extra system calls (which an inject= option on
+    // Traces write, writev and the extra system calls (which an inject= option on
     // them needs), passing the strace options on, e.g.
     // {"-e", "inject=write:error=EIO:when=1"}.
     explicit Trace(std::vector<std::string> options = {},
@@ -50,6 +55,7 @@ class Trace {
 
     // The calls of the last run, in the order in which they ended.
     [[nodiscard]] std::vector<SystemCall> calls() const;
+    // The write and writev calls on the descriptor.
     [[nodiscard]] std::vector<WriteCall> writesTo(int descriptor) const;
     // The trace file as it is, for failure messages.
     [[nodiscard]] std::string text() const;
