@@ -240,6 +240,12 @@ std::string Trace::text() const
     return readFile(file);
 }
 
+std::string firstStringOf(const SystemCall& call)
+{
+    std::size_t from = 0;
+    return decodeString(call.arguments, from);
+}
+
 std::string bytesTaken(const std::vector<WriteCall>& writes)
 {
     std::string taken;

@@ -67,6 +67,10 @@ class Trace {
     std::string file_;
 };
 
+// The bytes of the call's first string argument (e.g. the path of an openat),
+// or nothing when it has none.
+std::string firstStringOf(const SystemCall& call);
+
 // What the write calls took, in order: each call's data cut to its result.
 std::string bytesTaken(const std::vector<WriteCall>& writes);
 

@@ -34,4 +34,11 @@ inline harness::Command probe(const std::vector<std::string>& requests,
 // hello's name in its reports when started as hello() starts it.
 inline const std::string programName = std::filesystem::path(HELLO_PROGRAM).filename().string();
 
+// The text reported in place of one that the locale's character set cannot
+// take.
+inline const std::string unencodableText =
+    "encountered an exception while trying to report an exception.\n"
+    "One possible reason for this is that we failed while trying to encode an error message. "
+    "Check that your locale is configured properly.";
+
 } // namespace hello_tests

@@ -1,11 +1,17 @@
-// hello's greeting in the character set of its locale, and its report when
-// the set cannot be opened.
+// hello's greeting in the character set of its locale, its report when the
+// set cannot be opened, the converter it loads only for the sets it does not
+// encode itself, and the messages it leaves untranslated.
 #include "Hello.hpp"
 
+#include "harness/Strace.hpp"
 #include "harness/TestLocales.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <ostream>
@@ -20,11 +26,11 @@ using harness::Output;
 
 // What `printf 'hello world\n' | iconv -f ASCII -t EBCDIC-US` gives.
 const std::string ebcdicGreeting = "\x88\x85\x93\x93\x96\x40\xa6\x96\x99\x93\x84\x25";
+// In UTF-7-IMAP the line feed is base64 between "&" and "-": the "-" that
+// closes the shift state belongs to the greeting's last bytes.
+const std::string utf7ImapGreeting = "hello world&AAo-";
 
-const std::string unencodableReport =
-    ": encountered an exception while trying to report an exception.\n"
-    "One possible reason for this is that we failed while trying to encode an error message. "
-    "Check that your locale is configured properly.\n";
+const std::string unencodableReport = ": " + unencodableText + "\n";
 
 struct LocaleCase {
     const char* name;
@@ -65,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                         LocaleCase{"Koi8r", harness::testLocaleEnvironment(harness::koi8rLocale),
                                    std::string(greeting)},
                         LocaleCase{"Ebcdic", harness::testLocaleEnvironment(harness::ebcdicLocale),
-                                   ebcdicGreeting}),
+                                   ebcdicGreeting},
+                        LocaleCase{"Utf7Imap",
+                                   harness::testLocaleEnvironment(harness::utf7ImapLocale),
+                                   utf7ImapGreeting}),
         testing::Values(Output::Pipe, Output::Terminal)),
     [](const testing::TestParamInfo<std::tuple<LocaleCase, Output>>& test) {
         return std::string(std::get<0>(test.param).name) + "On" +
@@ -143,6 +152,92 @@ INSTANTIATE_TEST_SUITE_P(ArgumentZero, ProgramNameTest,
                                          ProgramNameCase{"EmptyArgumentVector", {}, ""}),
                          [](const testing::TestParamInfo<ProgramNameCase>& test) {
                              return std::string(test.param.name);
+                         });
+
+// ASCII, ISO 8859-1 and UTF-8 are encoded by hello itself, so it loads no
+// iconv module for them; KOI8-R needs one. A locale name with a code set
+// suffix, such as C.UTF-8, makes the C library's setlocale itself read
+// gconv's module configuration (gconv-modules.cache) to compare code set
+// names, so only the modules, not that configuration, tell the converter.
+struct ConverterCase {
+    const char* name;
+    std::vector<std::string> environment;
+    bool loadsConverter;
+};
+
+void PrintTo(const ConverterCase& converter, std::ostream* stream) { *stream << converter.name; }
+
+bool isConverterModule(const harness::SystemCall& call)
+{
+    if (call.name != "open" && call.name != "openat") {
+        return false;
+    }
+    const std::string path = harness::firstStringOf(call);
+    const std::size_t at = path.find("/gconv/");
+    return at != std::string::npos && path.compare(at, std::strlen("/gconv/gconv-modules"),
+                                                   "/gconv/gconv-modules") != 0;
+}
+
+class ConverterTest : public testing::TestWithParam<ConverterCase> {};
+
+TEST_P(ConverterTest, IsLoadedOnlyForOtherCharacterSets)
+{
+    harness::Command command = hello(Output::Terminal);
+    command.environment = GetParam().environment;
+    harness::Trace trace({}, {"open", "openat"});
+    harness::Result result = harness::run(trace.wrap(command));
+
+    ASSERT_EQ(result.termination, harness::exitedWith(0)) << trace.text();
+    const std::vector<harness::SystemCall> calls = trace.calls();
+    EXPECT_EQ(std::any_of(calls.begin(), calls.end(), isConverterModule),
+              GetParam().loadsConverter)
+        << trace.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ConverterTest,
+    testing::Values(
+        ConverterCase{"EmptyEnvironment", {}, false},
+        ConverterCase{"Utf8", {"LANG=C.UTF-8"}, false},
+        ConverterCase{"Latin1", harness::testLocaleEnvironment(harness::latin1Locale), false},
+        ConverterCase{"Koi8r", harness::testLocaleEnvironment(harness::koi8rLocale), true}),
+    [](const testing::TestParamInfo<ConverterCase>& test) {
+        return std::string(test.param.name);
+    });
+
+// The German locale shows EIO's text in German in this process, so English
+// from hello (below) is its own doing.
+TEST(UntranslatedPremise, TheGermanLocaleTranslatesSystemErrors)
+{
+    ASSERT_EQ(setenv("LOCPATH", harness::testLocaleDirectory().c_str(), 1), 0);
+    locale_t german = newlocale(LC_ALL_MASK, std::string(harness::germanLocale).c_str(), nullptr);
+    ASSERT_NE(german, nullptr) << std::strerror(errno);
+    const std::string text = strerror_l(EIO, german);
+    freelocale(german);
+    EXPECT_EQ(text, "Eingabe-/Ausgabefehler");
+}
+
+// hello sets only LC_CTYPE from the environment, so a system error's text
+// stays in English even when the environment asks for German and the C
+// library's German messages are installed.
+class UntranslatedTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(UntranslatedTest, SystemErrorsStayInEnglish)
+{
+    harness::Command command = hello(Output::Terminal);
+    command.environment = {"LOCPATH=" + harness::testLocaleDirectory(),
+                           std::string(GetParam()) + "=" + std::string(harness::germanLocale)};
+    harness::Trace trace({"-e", "inject=write:error=EIO:when=1"});
+    harness::Result result = harness::run(trace.wrap(command));
+
+    EXPECT_EQ(result.termination, harness::exitedWith(1)) << trace.text();
+    EXPECT_EQ(result.errorOutput,
+              programName + ": <stdout>: commitBuffer: hardware fault (Input/output error)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Variables, UntranslatedTest, testing::Values("LANG", "LC_ALL"),
+                         [](const testing::TestParamInfo<const char*>& test) {
+                             return std::string(test.param);
                          });
 
 } // namespace

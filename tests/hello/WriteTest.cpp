@@ -112,6 +112,44 @@ INSTANTIATE_TEST_SUITE_P(Writes, DisturbedWriteTest,
                                     harness::nameOf(std::get<1>(test.param));
                          });
 
+// strace skips the first write and claims it took 100 of the 12 bytes it
+// was handed. Such a write has failed (EIO), like any other: on a terminal,
+// from inside main, it is reported; at exit, elsewhere, ignored. Either way
+// nothing is written again, least of all from beyond the buffer.
+struct OvercountedWrite {
+    Output output;
+    harness::Termination termination;
+    std::string report;
+};
+
+void PrintTo(const OvercountedWrite& write, std::ostream* stream)
+{
+    harness::PrintTo(write.output, stream);
+}
+
+class OvercountedWriteTest : public testing::TestWithParam<OvercountedWrite> {};
+
+TEST_P(OvercountedWriteTest, FailsWithAnInputOutputError)
+{
+    harness::Trace trace({"-e", "inject=write:retval=100:when=1"});
+    harness::Result result = harness::run(trace.wrap(hello(GetParam().output)));
+
+    EXPECT_EQ(result.termination, GetParam().termination) << trace.text();
+    EXPECT_EQ(result.errorOutput, GetParam().report);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(trace.writesTo(1).size(), 1U) << trace.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, OvercountedWriteTest,
+    testing::Values(OvercountedWrite{Output::Terminal, harness::exitedWith(1),
+                                     programName + ": <stdout>: commitBuffer: hardware fault "
+                                                   "(Input/output error)\n"},
+                    OvercountedWrite{Output::File, harness::exitedWith(0), ""}),
+    [](const testing::TestParamInfo<OvercountedWrite>& test) {
+        return std::string(harness::nameOf(test.param.output));
+    });
+
 // The write end is non-blocking and the pipe full, so the write at exit
 // fails with EAGAIN: hello must wait for room rather than give up or spin.
 TEST(WouldBlockWrite, WaitsUntilThePipeHasRoom)
