@@ -489,9 +489,9 @@ Result Process::wait()
 Termination Process::waitForExitWithoutReading()
 {
     if (!exitsWithin(patience)) {
-        throw std::runtime_error(describe("did not end" + withinPatience() +
-                                          " (its output unread); /proc/PID/syscall: " +
-                                          readProcFile(pid_, "syscall")));
+        throw std::runtime_error(
+            describe("did not end" + withinPatience() +
+                     " (its output unread); /proc/PID/syscall: " + readProcFile(pid_, "syscall")));
     }
     return reap();
 }
@@ -524,8 +524,8 @@ void Process::waitUntil(const std::function<bool(std::string& state)>& reached,
             break;
         }
     }
-    throw std::runtime_error(describe("was not " + goal + withinPatience() + "; last seen:\n" +
-                                      state));
+    throw std::runtime_error(
+        describe("was not " + goal + withinPatience() + "; last seen:\n" + state));
 }
 
 void Process::waitUntilSleepingIn(const std::function<bool(long, long)>& matches,

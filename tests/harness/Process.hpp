@@ -121,8 +121,7 @@ class Process {
 
   private:
     // Polls `reached` (which describes the state it saw) until it holds.
-    void waitUntil(const std::function<bool(std::string& state)>& reached,
-                   const std::string& goal);
+    void waitUntil(const std::function<bool(std::string& state)>& reached, const std::string& goal);
     // Polls /proc/PID/syscall until the number and first argument of the
     // call the program sleeps in match.
     void waitUntilSleepingIn(const std::function<bool(long, long)>& matches,

@@ -152,12 +152,8 @@ WriteCall toWriteCall(const SystemCall& call)
     for (const std::string& buffer : buffers) {
         data += buffer;
     }
-    return WriteCall{call.name,
-                     descriptor,
-                     std::move(data),
-                     std::move(buffers),
-                     result,
-                     result < 0 ? errorName(call.result) : "",
+    return WriteCall{call.name,          descriptor, std::move(data),
+                     std::move(buffers), result,     result < 0 ? errorName(call.result) : "",
                      call.injected};
 }
 

@@ -60,21 +60,20 @@ TEST_P(LocaleTest, GreetsInTheLocalesCharacterSet)
 INSTANTIATE_TEST_SUITE_P(
     Locales, LocaleTest,
     testing::Combine(
-        testing::Values(LocaleCase{"EmptyEnvironment", {}, std::string(greeting)},
-                        LocaleCase{"Utf8", {"LANG=C.UTF-8"}, std::string(greeting)},
-                        LocaleCase{"NotInstalled", {"LANG=qq_QQ.UTF-8"}, std::string(greeting)},
-                        LocaleCase{"NotInstalledUnderLocpath",
-                                   harness::testLocaleEnvironment("NO-SUCH-LOCALE"),
-                                   std::string(greeting)},
-                        LocaleCase{"Latin1", harness::testLocaleEnvironment(harness::latin1Locale),
-                                   std::string(greeting)},
-                        LocaleCase{"Koi8r", harness::testLocaleEnvironment(harness::koi8rLocale),
-                                   std::string(greeting)},
-                        LocaleCase{"Ebcdic", harness::testLocaleEnvironment(harness::ebcdicLocale),
-                                   ebcdicGreeting},
-                        LocaleCase{"Utf7Imap",
-                                   harness::testLocaleEnvironment(harness::utf7ImapLocale),
-                                   utf7ImapGreeting}),
+        testing::Values(
+            LocaleCase{"EmptyEnvironment", {}, std::string(greeting)},
+            LocaleCase{"Utf8", {"LANG=C.UTF-8"}, std::string(greeting)},
+            LocaleCase{"NotInstalled", {"LANG=qq_QQ.UTF-8"}, std::string(greeting)},
+            LocaleCase{"NotInstalledUnderLocpath", harness::testLocaleEnvironment("NO-SUCH-LOCALE"),
+                       std::string(greeting)},
+            LocaleCase{"Latin1", harness::testLocaleEnvironment(harness::latin1Locale),
+                       std::string(greeting)},
+            LocaleCase{"Koi8r", harness::testLocaleEnvironment(harness::koi8rLocale),
+                       std::string(greeting)},
+            LocaleCase{"Ebcdic", harness::testLocaleEnvironment(harness::ebcdicLocale),
+                       ebcdicGreeting},
+            LocaleCase{"Utf7Imap", harness::testLocaleEnvironment(harness::utf7ImapLocale),
+                       utf7ImapGreeting}),
         testing::Values(Output::Pipe, Output::Terminal)),
     [](const testing::TestParamInfo<std::tuple<LocaleCase, Output>>& test) {
         return std::string(std::get<0>(test.param).name) + "On" +
@@ -174,8 +173,8 @@ bool isConverterModule(const harness::SystemCall& call)
     }
     const std::string path = harness::firstStringOf(call);
     const std::size_t at = path.find("/gconv/");
-    return at != std::string::npos && path.compare(at, std::strlen("/gconv/gconv-modules"),
-                                                   "/gconv/gconv-modules") != 0;
+    return at != std::string::npos &&
+           path.compare(at, std::strlen("/gconv/gconv-modules"), "/gconv/gconv-modules") != 0;
 }
 
 class ConverterTest : public testing::TestWithParam<ConverterCase> {};
@@ -189,8 +188,7 @@ TEST_P(ConverterTest, IsLoadedOnlyForOtherCharacterSets)
 
     ASSERT_EQ(result.termination, harness::exitedWith(0)) << trace.text();
     const std::vector<harness::SystemCall> calls = trace.calls();
-    EXPECT_EQ(std::any_of(calls.begin(), calls.end(), isConverterModule),
-              GetParam().loadsConverter)
+    EXPECT_EQ(std::any_of(calls.begin(), calls.end(), isConverterModule), GetParam().loadsConverter)
         << trace.text();
 }
 
@@ -201,9 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConverterCase{"Utf8", {"LANG=C.UTF-8"}, false},
         ConverterCase{"Latin1", harness::testLocaleEnvironment(harness::latin1Locale), false},
         ConverterCase{"Koi8r", harness::testLocaleEnvironment(harness::koi8rLocale), true}),
-    [](const testing::TestParamInfo<ConverterCase>& test) {
-        return std::string(test.param.name);
-    });
+    [](const testing::TestParamInfo<ConverterCase>& test) { return std::string(test.param.name); });
 
 // The German locale shows EIO's text in German in this process, so English
 // from hello (below) is its own doing.

@@ -35,10 +35,7 @@ harness::Command inLocale(harness::Command command, std::string_view locale)
     return command;
 }
 
-std::vector<std::string> report(const std::string& text)
-{
-    return {programName, ": ", text, "\n"};
-}
+std::vector<std::string> report(const std::string& text) { return {programName, ": ", text, "\n"}; }
 
 class ErrorOutputTest : public testing::TestWithParam<ErrorOutputCase> {};
 
@@ -63,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ErrorOutputCase{"FailedWrite", hello(Output::Terminal),
                         [] {
-                            return std::vector<std::string>{"-e",
-                                                            "inject=write:error=EIO:when=1"};
+                            return std::vector<std::string>{"-e", "inject=write:error=EIO:when=1"};
                         },
                         "writev",
                         report("<stdout>: commitBuffer: hardware fault (Input/output error)")},
@@ -72,20 +68,22 @@ INSTANTIATE_TEST_SUITE_P(
                         [] {
                             const int call = positionIn(hello(), "rt_sigaction", "SIGPIPE, {");
                             return std::vector<std::string>{
-                                "-e", "inject=rt_sigaction:signal=SIGINT:when=" +
-                                          std::to_string(call)};
+                                "-e",
+                                "inject=rt_sigaction:signal=SIGINT:when=" + std::to_string(call)};
                         },
                         "writev", report("interrupted")},
         ErrorOutputCase{"Unencodable", inLocale(hello(), harness::unregisteredLocale),
                         [] { return std::vector<std::string>{}; }, "writev",
                         report(unencodableText)},
         // SIGQUIT's notice is no report: the handler writes it as it is.
-        ErrorOutputCase{"QuitNotice", hello(),
-                        [] {
-                            return std::vector<std::string>{"-e",
-                                                            "inject=write:signal=SIGQUIT:when=1"};
-                        },
-                        "write", {"This build does not support backtraces.\n"}}),
+        ErrorOutputCase{
+            "QuitNotice",
+            hello(),
+            [] {
+                return std::vector<std::string>{"-e", "inject=write:signal=SIGQUIT:when=1"};
+            },
+            "write",
+            {"This build does not support backtraces.\n"}}),
     [](const testing::TestParamInfo<ErrorOutputCase>& test) {
         return std::string(test.param.name);
     });

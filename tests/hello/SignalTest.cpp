@@ -139,9 +139,9 @@ INSTANTIATE_TEST_SUITE_P(NotATerminal, InterruptInMainTest,
 // makes kill succeed without sending), it exits with 255.
 TEST(InterruptInMain, OutlivingItsOwnSignalExitsWith255)
 {
-    harness::Trace trace({"-e", "inject=write:error=EINTR:signal=SIGINT:when=1", "-e",
-                          "inject=kill:retval=0"},
-                         {"kill"});
+    harness::Trace trace(
+        {"-e", "inject=write:error=EINTR:signal=SIGINT:when=1", "-e", "inject=kill:retval=0"},
+        {"kill"});
     harness::Result result = harness::run(trace.wrap(hello(Output::Terminal)));
 
     EXPECT_EQ(result.termination, harness::exitedWith(255)) << trace.text();
@@ -212,8 +212,7 @@ TEST(StartUp, InstallsOneInterruptHandlerThenThePipeAndQuitHandlers)
             EXPECT_EQ(flagsOf(call), "SA_RESTORER") << trace.text();
         }
     }
-    EXPECT_EQ(signals, (std::vector<std::string>{"SIGINT", "SIGPIPE", "SIGQUIT"}))
-        << trace.text();
+    EXPECT_EQ(signals, (std::vector<std::string>{"SIGINT", "SIGPIPE", "SIGQUIT"})) << trace.text();
 }
 
 // Whatever path a run takes, every action it sets for SIGINT has clean
@@ -268,8 +267,7 @@ harness::Trace interruptingStartUp(const std::string& when)
 
 harness::Result interruptedInStartUp(int first, int last)
 {
-    harness::Trace trace =
-        interruptingStartUp(std::to_string(first) + ".." + std::to_string(last));
+    harness::Trace trace = interruptingStartUp(std::to_string(first) + ".." + std::to_string(last));
     return harness::run(trace.wrap(hello()));
 }
 
@@ -307,9 +305,9 @@ TEST(InterruptInStartUp, ASecondOneAfterTheHandlersEndsItWith252)
     ASSERT_GT(sigpipe, 0);
     ASSERT_GT(sigquit, sigpipe);
     const int second = sigquit + 1;
-    harness::Trace trace = interruptingStartUp(std::to_string(sigpipe) + ".." +
-                                               std::to_string(second) + "+" +
-                                               std::to_string(second - sigpipe));
+    harness::Trace trace =
+        interruptingStartUp(std::to_string(sigpipe) + ".." + std::to_string(second) + "+" +
+                            std::to_string(second - sigpipe));
     const harness::Result result = harness::run(trace.wrap(hello()));
 
     EXPECT_EQ(result.termination, harness::exitedWith(252)) << trace.text();
