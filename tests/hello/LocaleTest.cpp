@@ -206,10 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UntranslatedPremise, TheGermanLocaleTranslatesSystemErrors)
 {
     ASSERT_EQ(setenv("LOCPATH", harness::testLocaleDirectory().c_str(), 1), 0);
-    locale_t german = newlocale(LC_ALL_MASK, std::string(harness::germanLocale).c_str(), nullptr);
-    ASSERT_NE(german, nullptr) << std::strerror(errno);
-    const std::string text = strerror_l(EIO, german);
-    freelocale(german);
+    ASSERT_NE(std::setlocale(LC_ALL, std::string(harness::germanLocale).c_str()), nullptr);
+    const std::string text = std::strerror(EIO);
+    std::setlocale(LC_ALL, "C");
     EXPECT_EQ(text, "Eingabe-/Ausgabefehler");
 }
 

@@ -257,6 +257,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 int sigpipeHandlerCall() { return positionIn(hello(), "rt_sigaction", "SIGPIPE, {"); }
 
+// How many times the trace shows the signal delivered.
+int deliveries(const std::string& trace, const std::string& signal)
+{
+    const std::string mark = "--- " + signal + " ";
+    int count = 0;
+    for (std::size_t at = trace.find(mark); at != std::string::npos;
+         at = trace.find(mark, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 // A trace that delivers SIGINT on start-up's rt_sigaction calls as strace's
 // when= selects them, e.g. "3" or "2..4+2".
 harness::Trace interruptingStartUp(const std::string& when)
@@ -333,7 +345,9 @@ TEST(InterruptInStartUp, ASecondOneOnTheReportEndsItWith252)
     const std::vector<harness::WriteCall> reports = trace.writesTo(2);
     ASSERT_EQ(reports.size(), 1U) << trace.text();
     EXPECT_EQ(reports[0].name, "writev");
-    EXPECT_TRUE(reports[0].injected);
+    // strace marks a call only when it changes its result; the signals it
+    // delivered show as lines of their own.
+    EXPECT_EQ(deliveries(trace.text(), "SIGINT"), 2) << trace.text();
 }
 
 } // namespace
