@@ -208,7 +208,7 @@ TEST(UntranslatedPremise, TheGermanLocaleTranslatesSystemErrors)
     ASSERT_EQ(setenv("LOCPATH", harness::testLocaleDirectory().c_str(), 1), 0);
     ASSERT_NE(std::setlocale(LC_ALL, std::string(harness::germanLocale).c_str()), nullptr);
     const std::string text = std::strerror(EIO);
-    std::setlocale(LC_ALL, "C");
+    static_cast<void>(std::setlocale(LC_ALL, "C"));
     EXPECT_EQ(text, "Eingabe-/Ausgabefehler");
 }
 
