@@ -89,7 +89,7 @@ TEST(Placeholders, EachEndsTheProgramWithItsOwnPosition)
 
 TEST(Placeholders, OutputWrittenBeforeTheFailureLeavesBeforeTheReport)
 {
-    harness::Trace trace({}, {"write"});
+    harness::Trace trace({}, {"writev"});
     const harness::Result result =
         harness::run(trace.wrap(probe({"main", "concat'"}, harness::Output::File)));
 
@@ -99,7 +99,8 @@ TEST(Placeholders, OutputWrittenBeforeTheFailureLeavesBeforeTheReport)
     for (const harness::SystemCall& call : trace.calls()) {
         const std::string descriptor = call.arguments.substr(0, call.arguments.find(','));
         // Other descriptors belong to a sanitizer's runtime, when there is one.
-        if (call.name == "write" && (descriptor == "1" || descriptor == "2")) {
+        const bool writes = call.name == "write" || call.name == "writev";
+        if (writes && (descriptor == "1" || descriptor == "2")) {
             descriptorsWritten.push_back(descriptor);
         }
     }
@@ -119,7 +120,7 @@ TEST(Placeholders, TheReportIsInTheLocalesCharacterSet)
 {
     std::string text = "Prelude.undefined\n"
                        "CallStack (from HasCallStack):\n"
-                       "  error, called at runtime/Error.cpp:80:14 in base:Error\n"
+                       "  error, called at runtime/Error:80:14 in base:Error\n"
                        "  undefined, called at src/Main:135:7 in main:Main";
     iconv_t converter = iconv_open("EBCDIC-US", "ISO-8859-1");
     // iconv_open reports failure as (iconv_t)-1.
