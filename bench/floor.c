@@ -45,8 +45,6 @@ int main(void)
     handle(SIGINT, on_interrupt, 0);
     handle(SIGPIPE, on_pipe, 0);
     handle(SIGQUIT, on_quit, 0);
-    /* The entry's own interrupt handling replaces the first one. */
-    handle(SIGINT, on_interrupt, (int)SA_RESETHAND);
     (void)isatty(1);
     if (write(1, line, sizeof line - 1) != sizeof line - 1)
         _exit(1);

@@ -63,6 +63,20 @@ void Encoder::encode(Text& characters, std::span<char>& bytes)
     }
 }
 
+bool Encoder::endConversion(std::span<char>& bytes) noexcept
+{
+    if (scheme_ != Scheme::Converter) {
+        return true; // none of the sets encoded here has shift states
+    }
+    char* out = bytes.data();
+    std::size_t outLeft = bytes.size();
+    if (iconv(converter_, nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+        return false;
+    }
+    bytes = bytes.subspan(bytes.size() - outLeft);
+    return true;
+}
+
 void Encoder::encodeOwn(Text& characters, std::span<char>& bytes) const noexcept
 {
     std::size_t used = 0;

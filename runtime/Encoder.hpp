@@ -27,6 +27,12 @@ class Encoder {
     // `bytes` for as long as both last, and advances both past what it used.
     void encode(Text& characters, std::span<char>& bytes);
 
+    // Ends the conversion so far: a set with shift states gets the bytes that
+    // return it to its initial state, at the front of `bytes`, and `bytes` is
+    // advanced past them. Returns false, changing nothing, when `bytes` has
+    // no room for them.
+    [[nodiscard]] bool endConversion(std::span<char>& bytes) noexcept;
+
   private:
     enum class Scheme : unsigned char { Ascii, Latin1, Utf8, Converter };
 

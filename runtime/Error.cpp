@@ -4,14 +4,16 @@
 
 namespace runtime {
 
-void error(Text message, const CallStack& stack) { throw ErrorCall(message, stack); }
+void error(Text message, const CallStack& stack) { throw ErrorFailure(message, stack); }
 
 namespace {
 
 constinit Lazy<Text> errorName{[] { return textFromBytes("error"); }};
 constinit Lazy<Text> basePackage{[] { return textFromBytes("base"); }};
 constinit Lazy<Text> errorModule{[] { return textFromBytes("Error"); }};
-constinit Lazy<Text> errorFile{[] { return textFromBytes("runtime/Error.cpp"); }};
+// Reports name this module as they name Main, by its path without a file
+// extension: positions in it are those of reports, not lines of this file.
+constinit Lazy<Text> errorFile{[] { return textFromBytes("runtime/Error"); }};
 
 // Where `undefined` calls `error`, as reports name it.
 constinit const SrcLoc undefinedCallsError{basePackage, errorModule, errorFile, 80, 14, 80, 39};

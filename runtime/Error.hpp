@@ -4,7 +4,7 @@
 
 namespace runtime {
 
-// Raises the ErrorCall failure of `message` and `stack`, both of which must
+// Raises the ErrorFailure of `message` and `stack`, both of which must
 // live for the whole run.
 [[noreturn]] void error(Text message, const CallStack& stack = EmptyCallStack);
 

@@ -1,7 +1,5 @@
 #include "runtime/Failure.hpp"
 
-#include "runtime/TextStream.hpp"
-
 #include <cerrno>
 #include <cstring>
 
@@ -29,7 +27,7 @@ IOErrorKind ioErrorKindOf(int errorNumber) noexcept
     case EDQUOT:
         return IOErrorKind::PermissionDenied;
     default:
-        return IOErrorKind::OtherError;
+        return IOErrorKind::Failed;
     }
 }
 
@@ -48,7 +46,7 @@ const char* describe(IOErrorKind kind) noexcept
         return "invalid argument";
     case IOErrorKind::PermissionDenied:
         return "permission denied";
-    case IOErrorKind::OtherError:
+    case IOErrorKind::Failed:
         break;
     }
     return "failed";
@@ -56,7 +54,8 @@ const char* describe(IOErrorKind kind) noexcept
 
 } // namespace
 
-IOFailure IOFailure::ofSystemCall(Text location, int errorNumber, const TextStream* stream) noexcept
+IOFailure IOFailure::ofSystemCall(Text location, int errorNumber,
+                                  std::optional<NamedStream> stream) noexcept
 {
     return IOFailure({ioErrorKindOf(errorNumber), location, errorNumber, stream});
 }
@@ -64,8 +63,8 @@ IOFailure IOFailure::ofSystemCall(Text location, int errorNumber, const TextStre
 TextBuffer IOFailure::text() const
 {
     TextBuffer text;
-    if (details_.stream != nullptr) {
-        text.append(details_.stream->name()).append(": ");
+    if (details_.stream) {
+        text.append(details_.stream->name).append(": ");
     }
     text.append(details_.location).append(": ").append(describe(details_.kind));
     if (details_.errorNumber) {
@@ -74,7 +73,7 @@ TextBuffer IOFailure::text() const
     return text;
 }
 
-TextBuffer ErrorCall::text() const
+TextBuffer ErrorFailure::text() const
 {
     TextBuffer text(message_);
     const TextBuffer rendered = renderCallStack(stack_);

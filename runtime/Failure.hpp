@@ -8,8 +8,6 @@
 
 namespace runtime {
 
-class TextStream;
-
 // What an operation raises instead of returning. The top-level handler tells
 // the kinds below apart and reports the others by their text.
 class Failure {
@@ -39,11 +37,21 @@ enum class IOErrorKind {
     HardwareFault,
     InvalidArgument,
     PermissionDenied,
-    OtherError,
+    Failed,
 };
 
 // The kind of failure that a system error number stands for.
 IOErrorKind ioErrorKindOf(int errorNumber) noexcept;
+
+// Streams belong to a layer above failures; a failure only refers to one.
+class TextStream;
+
+// The stream that a failure concerns: which one it is, and its name in the
+// failure's text.
+struct NamedStream {
+    const TextStream* identity;
+    Text name;
+};
 
 // A failed input or output operation. Its text is "STREAM: LOCATION: KIND
 // (SYSTEM TEXT)", without "STREAM: " when it concerns no stream.
@@ -53,15 +61,15 @@ class IOFailure final : public Failure {
         IOErrorKind kind;
         Text location; // what failed: a constant of the runtime
         std::optional<int> errorNumber;
-        // The stream the failure concerns, if it names one.
-        const TextStream* stream = nullptr;
+        std::optional<NamedStream> stream;
     };
 
     explicit IOFailure(Details details) noexcept : details_(details) {}
 
-    // The failure of a system call at `location` with error number `errorNumber`.
+    // The failure of a system call at `location` with error number
+    // `errorNumber`, concerning `stream` if it names one.
     static IOFailure ofSystemCall(Text location, int errorNumber,
-                                  const TextStream* stream = nullptr) noexcept;
+                                  std::optional<NamedStream> stream = std::nullopt) noexcept;
 
     [[nodiscard]] const Details& details() const noexcept { return details_; }
     [[nodiscard]] TextBuffer text() const override;
@@ -70,13 +78,15 @@ class IOFailure final : public Failure {
     Details details_;
 };
 
-// A failure raised by `error`: its message and the call stack of the place
-// that raised it, rendered only when the text is needed.
-class ErrorCall final : public Failure {
+// The failure that `error` raises: its message and the call stack of the
+// place that raised it, rendered only when the text is needed.
+class ErrorFailure final : public Failure {
   public:
     // `message` and the entries of `stack` below its head must live for the
     // whole run, as the module's texts and call-site records do.
-    ErrorCall(Text message, const CallStack& stack) noexcept : message_(message), stack_(stack) {}
+    ErrorFailure(Text message, const CallStack& stack) noexcept : message_(message), stack_(stack)
+    {
+    }
 
     // The message, then a line feed and the rendered call stack, unless the
     // stack is empty.

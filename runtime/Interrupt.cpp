@@ -2,6 +2,8 @@
 
 #include "runtime/Failure.hpp"
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
@@ -9,49 +11,74 @@ namespace runtime {
 
 namespace {
 
-volatile std::sig_atomic_t interruptedAtStartup = 0;
-volatile std::sig_atomic_t interruptDue = 0;
-bool mainReceives = false;
+enum class Stage : unsigned char {
+    StartingUp,
+    InterruptedAtStartUp,
+    RunningMain,
+    InterruptDueInMain,
+    MainEnded,
+};
 
-extern "C" void onInterruptAtStartup(int /*signal*/)
-{
-    if (interruptedAtStartup != 0) {
-        _exit(interruptedStatus);
-    }
-    interruptedAtStartup = 1;
-}
+// Where the run stands. The handler reads and changes it between any two
+// instructions of the program, which lock-free atomics allow.
+constinit std::atomic<Stage> stage{Stage::StartingUp};
+static_assert(std::atomic<Stage>::is_always_lock_free);
 
-// The signal handler only records the interrupt; main raises it.
-extern "C" void onInterruptInMain(int /*signal*/) { interruptDue = 1; }
-
-void handleInterrupts(void (*handler)(int), int flags) noexcept
+void restoreDefaultAction() noexcept
 {
     struct sigaction action = {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
+    action.sa_handler = SIG_DFL;
     sigaction(SIGINT, &action, nullptr);
+}
+
+extern "C" void onInterrupt(int /*signal*/)
+{
+    const int savedErrno = errno;
+    switch (stage.load()) {
+    case Stage::StartingUp:
+        stage.store(Stage::InterruptedAtStartUp);
+        break;
+    case Stage::InterruptedAtStartUp:
+        _exit(interruptedStatus);
+    case Stage::RunningMain:
+        restoreDefaultAction();
+        stage.store(Stage::InterruptDueInMain);
+        break;
+    case Stage::MainEnded:
+        // The signal is blocked while its handler runs: it arrives, with the
+        // default action, as soon as the handler returns.
+        restoreDefaultAction();
+        kill(getpid(), SIGINT);
+        break;
+    case Stage::InterruptDueInMain:
+        break; // the default action is back: no handler runs
+    }
+    errno = savedErrno;
 }
 
 } // namespace
 
-void handleInterruptsAtStartup() noexcept { handleInterrupts(onInterruptAtStartup, 0); }
-
-bool receiveInterruptsInMain() noexcept
+void handleInterrupts() noexcept
 {
     // Without SA_RESTART, a signal makes a waiting write return, so that main
     // can raise the interrupt there.
-    handleInterrupts(onInterruptInMain, static_cast<int>(SA_RESETHAND));
-    mainReceives = true;
-    return interruptedAtStartup != 0;
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    sigaction(SIGINT, &action, nullptr);
 }
 
-void stopInterruptsInMain() noexcept { mainReceives = false; }
+bool beginMainUnlessInterrupted() noexcept
+{
+    Stage startingUp = Stage::StartingUp;
+    return stage.compare_exchange_strong(startingUp, Stage::RunningMain);
+}
+
+bool endMain() noexcept { return stage.exchange(Stage::MainEnded) == Stage::InterruptDueInMain; }
 
 void raiseDueInterrupt()
 {
-    if (mainReceives && interruptDue != 0) {
-        interruptDue = 0;
-        mainReceives = false;
+    Stage due = Stage::InterruptDueInMain;
+    if (stage.compare_exchange_strong(due, Stage::MainEnded)) {
         throw UserInterrupt();
     }
 }

@@ -2,24 +2,27 @@
 
 namespace runtime {
 
-// The interrupt signal (SIGINT) in its three states. From start-up until main
-// begins, the first signal marks the run as interrupted and a second one ends
-// the process at once with status 252. While main runs, the first signal is
-// raised in it as a UserInterrupt, and the signal's handling goes back to the
-// default action. After that, a further signal kills the process.
+// The interrupt signal (SIGINT), from start-up to the end of the process. One
+// handler serves the whole run and acts by where the run stands:
+// - during start-up, the first signal marks the run as interrupted, and a
+//   second one ends the process at once with status 252;
+// - while main runs, the first signal becomes a UserInterrupt that main
+//   raises at its next write or when it returns, and the signal's action goes
+//   back to the default, so that a further signal kills the process;
+// - once main has ended, the first signal ends the process by SIGINT at once.
 
-void handleInterruptsAtStartup() noexcept;
+// Installs the handler: start-up begins.
+void handleInterrupts() noexcept;
 
-// Replaces start-up's handling by main's own. Returns whether an interrupt
+// Main begins. Returns false, and main must not begin, when an interrupt
 // signal arrived during start-up.
-bool receiveInterruptsInMain() noexcept;
+[[nodiscard]] bool beginMainUnlessInterrupted() noexcept;
 
-// Main has ended: a signal that is still due is no longer raised.
-void stopInterruptsInMain() noexcept;
+// Main has ended. Returns whether an interrupt that arrived while it ran was
+// not raised in it.
+[[nodiscard]] bool endMain() noexcept;
 
-// Raises the UserInterrupt that is due in main, if there is one. Called at
-// the points where main can be interrupted: before each write request, and
-// when main returns.
+// Raises the UserInterrupt that is due in main, if there is one.
 void raiseDueInterrupt();
 
 // The status of a run that an interrupt signal stopped before main began.

@@ -6,7 +6,15 @@
 
 namespace runtime {
 
-[[noreturn]] void raiseCycle();
+// Raised by a demand of a module value while that value is being computed:
+// its computation needs the value itself, so it could never end.
+class DemandDuringComputation final : public std::exception {
+  public:
+    [[nodiscard]] const char* what() const noexcept override
+    {
+        return "a module value was demanded while it was being computed";
+    }
+};
 
 // A module-level value: a constant computed at its first demand, not at
 // start-up, and kept from then on. When the computation fails, the value keeps
@@ -35,7 +43,7 @@ template <typename T> class Lazy {
         case State::Failed:
             std::rethrow_exception(keptFailure());
         case State::UnderComputation:
-            raiseCycle();
+            throw DemandDuringComputation();
         case State::NotComputed:
             break;
         }
@@ -43,6 +51,12 @@ template <typename T> class Lazy {
     }
 
     [[nodiscard]] State state() const noexcept { return state_; }
+
+    // The value, if it has been computed, without demanding it.
+    [[nodiscard]] T* computedValue() noexcept
+    {
+        return state_ == State::Computed ? &value() : nullptr;
+    }
 
   private:
     T& compute()

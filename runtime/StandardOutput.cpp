@@ -1,5 +1,6 @@
 #include "runtime/StandardOutput.hpp"
 
+#include "runtime/Interrupt.hpp"
 #include "runtime/Lazy.hpp"
 
 #include <array>
@@ -12,12 +13,25 @@ namespace {
 constinit std::array<char, 2048> characterBuffer{};
 constinit std::array<char, 8192> byteBuffer{};
 
+// Main can be interrupted at each of standard output's write requests: a
+// user interrupt that is due is raised before the request is made, and after
+// a signal has cut a waiting request short.
+ssize_t writeUnlessInterrupted(int descriptor, const void* bytes, std::size_t count)
+{
+    raiseDueInterrupt();
+    return ::write(descriptor, bytes, count);
+}
+
 TextStream setUpStandardOutput()
 {
     const auto buffering =
         isatty(STDOUT_FILENO) != 0 ? TextStream::Buffering::Line : TextStream::Buffering::Full;
-    return {STDOUT_FILENO,        "<stdout>", buffering,
-            Encoder::forLocale(), ::write,    {characterBuffer, byteBuffer}};
+    return {STDOUT_FILENO,
+            "<stdout>",
+            buffering,
+            Encoder::forLocale(),
+            writeUnlessInterrupted,
+            {characterBuffer, byteBuffer}};
 }
 
 constinit Lazy<TextStream> standardOutputStream{setUpStandardOutput};
@@ -28,15 +42,14 @@ TextStream& standardOutput() { return standardOutputStream.demand(); }
 
 void flushStandardOutput()
 {
-    if (standardOutputStream.state() == Lazy<TextStream>::State::Computed) {
-        standardOutputStream.demand().flush();
+    if (TextStream* stream = standardOutputStream.computedValue()) {
+        stream->flush();
     }
 }
 
 bool isStandardOutput(const TextStream* stream) noexcept
 {
-    return standardOutputStream.state() == Lazy<TextStream>::State::Computed &&
-           stream == &standardOutputStream.demand();
+    return stream != nullptr && stream == standardOutputStream.computedValue();
 }
 
 } // namespace runtime

@@ -4,6 +4,7 @@
 #include "runtime/Interrupt.hpp"
 #include "runtime/ProgramName.hpp"
 #include "runtime/Signals.hpp"
+#include "runtime/TopHandler.hpp"
 
 #include <clocale>
 
@@ -15,10 +16,15 @@ void start(int argc, char** argv, void (*entry)())
     // and of reports. Messages stay untranslated.
     static_cast<void>(std::setlocale(LC_CTYPE, ""));
     fixProgramName(argc, argv);
-    handleInterruptsAtStartup();
+    handleInterrupts();
     ignoreBrokenPipes();
     answerQuitSignals();
-    entry();
+    try {
+        entry();
+    } catch (...) {
+        // Not even a failure outside main leaves the process to std::terminate.
+        topHandler(std::current_exception());
+    }
     exitWith(0);
 }
 

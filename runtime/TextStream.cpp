@@ -41,12 +41,9 @@ void TextStream::encodeCharacters()
     Text pending(characters_.data(), characterCount_);
     characterCount_ = 0;
     while (!pending.empty()) {
-        const auto used =
-            static_cast<std::size_t>(unwritten_.data() + unwritten_.size() - bytes_.data());
-        std::span<char> room = bytes_.subspan(used);
-        const std::size_t roomBefore = room.size();
-        encoder_.encode(pending, room);
-        unwritten_ = {unwritten_.data(), unwritten_.size() + roomBefore - room.size()};
+        std::span<char> roomLeft = room();
+        encoder_.encode(pending, roomLeft);
+        keepUpTo(roomLeft);
         if (!pending.empty()) {
             flush(); // the byte buffer is full
         }
@@ -55,10 +52,34 @@ void TextStream::encodeCharacters()
 
 void TextStream::flush()
 {
+    std::span<char> roomLeft = room();
+    if (!encoder_.endConversion(roomLeft)) {
+        // The ending goes out after the bytes before it, from an emptied buffer.
+        writeOut();
+        roomLeft = room();
+        static_cast<void>(encoder_.endConversion(roomLeft));
+    }
+    keepUpTo(roomLeft);
+    writeOut();
+}
+
+std::span<char> TextStream::room() const noexcept
+{
+    return bytes_.subspan(
+        static_cast<std::size_t>(unwritten_.data() + unwritten_.size() - bytes_.data()));
+}
+
+void TextStream::keepUpTo(std::span<char> roomLeft) noexcept
+{
+    unwritten_ = {unwritten_.data(), roomLeft.data()};
+}
+
+void TextStream::writeOut()
+{
     const int errorNumber = writeAll(descriptor_, unwritten_, write_);
     unwritten_ = {bytes_.data(), 0};
     if (errorNumber != 0) {
-        throw IOFailure::ofSystemCall("commitBuffer", errorNumber, this);
+        throw IOFailure::ofSystemCall("commitBuffer", errorNumber, NamedStream{this, name_});
     }
 }
 

@@ -21,7 +21,9 @@ class TextStream {
 
     struct Buffers {
         std::span<char> characters;
-        std::span<char> bytes; // room for the encoding of any one character
+        // Room for the encoding of any one character, and for the bytes that
+        // end a conversion.
+        std::span<char> bytes;
     };
 
     TextStream(int descriptor, Text name, Buffering buffering, Encoder encoder, WriteCall write,
@@ -36,15 +38,21 @@ class TextStream {
     // Writes `text`, then one line end when `addLineEnd` is set.
     void writeText(Text text, bool addLineEnd);
 
-    // Writes out what the byte buffer holds. When the system refuses it,
-    // raises an IOFailure, and the refused bytes are dropped, so that no byte
-    // is offered twice. Bytes not yet written when a user interrupt is raised
-    // stay for the next flush.
+    // Ends the conversion and writes out what the byte buffer holds, so that
+    // what has left is complete in the stream's character set. When the
+    // system refuses the bytes, raises an IOFailure, and the refused bytes
+    // are dropped, so that no byte is offered twice. Bytes not yet written
+    // when a user interrupt is raised stay for the next flush.
     void flush();
 
   private:
     void put(char character);
     void encodeCharacters();
+    // The part of the byte buffer after the unwritten bytes.
+    [[nodiscard]] std::span<char> room() const noexcept;
+    // The bytes placed in front of `roomLeft` join the unwritten ones.
+    void keepUpTo(std::span<char> roomLeft) noexcept;
+    void writeOut();
 
     int descriptor_;
     Text name_;

@@ -14,9 +14,8 @@ namespace {
 
 constexpr int failureStatus = 1;
 
-// Reported instead of a failure whose text cannot be put into the locale's
-// character set.
-constexpr const char* cannotReport =
+// Reported instead of a failure whose report cannot be made.
+constexpr Text cannotReport =
     "encountered an exception while trying to report an exception.\n"
     "One possible reason for this is that we failed while trying to encode an error "
     "message. Check that your locale is configured properly.";
@@ -25,17 +24,23 @@ bool isBrokenPipeOnStandardOutput(const IOFailure& failure) noexcept
 {
     const IOFailure::Details& details = failure.details();
     return details.kind == IOErrorKind::ResourceVanished && details.errorNumber == EPIPE &&
-           isStandardOutput(details.stream);
+           details.stream && isStandardOutput(details.stream->identity);
 }
 
-[[noreturn]] void reportAndExit(const Failure& failure)
+// Needs neither memory nor the converter.
+[[noreturn]] void exitUnreported() noexcept
+{
+    writeReport(cannotReport);
+    exitWith(failureStatus);
+}
+
+[[noreturn]] void reportAndExit(Text text)
 {
     TextBuffer encoded;
     try {
-        encoded = encodeForReport(failure.text().view());
+        encoded = encodeForReport(text);
     } catch (const IOFailure&) {
-        writeReport(cannotReport);
-        exitWith(failureStatus);
+        exitUnreported();
     }
     writeReport(encoded.view());
     exitWith(failureStatus);
@@ -52,34 +57,39 @@ bool isBrokenPipeOnStandardOutput(const IOFailure& failure) noexcept
         if (isBrokenPipeOnStandardOutput(ioFailure)) {
             exitWith(0);
         }
-        reportAndExit(ioFailure);
+        reportAndExit(ioFailure.text().view());
     } catch (const Failure& other) {
-        reportAndExit(other);
+        reportAndExit(other.text().view());
     } catch (const std::exception& other) {
-        reportAndExit(ErrorCall(other.what(), EmptyCallStack));
+        reportAndExit(other.what());
+    } catch (...) {
+        exitUnreported(); // a failure of no known kind has no text
     }
 }
 
 // Runs `main` while interrupts are raised in it; gives the failure that
-// escaped it, or none.
-std::exception_ptr runAsMain(void (*main)())
+// ended it, or none.
+std::exception_ptr runAsMain(void (*main)()) noexcept
 {
     std::exception_ptr failure;
     try {
         main();
-        raiseDueInterrupt();
     } catch (...) {
         failure = std::current_exception();
     }
-    stopInterruptsInMain();
+    if (endMain()) {
+        // An interrupt that main met no write to raise at: it ends the run,
+        // whatever main ended with.
+        failure = std::make_exception_ptr(UserInterrupt());
+    }
     return failure;
 }
 
 } // namespace
 
-void runMainIO(void (*main)())
+void runMainUnderHandler(void (*main)())
 {
-    if (receiveInterruptsInMain()) {
+    if (!beginMainUnlessInterrupted()) {
         writeReport("interrupted");
         exitWith(interruptedStatus);
     }
@@ -88,18 +98,21 @@ void runMainIO(void (*main)())
     }
 }
 
-void topHandler(std::exception_ptr failure)
+void topHandler(std::exception_ptr failure) noexcept
 {
-    for (;;) {
+    // A failure while ending replaces the one being handled. Should ending
+    // fail again, it would fail the same way for ever (memory has run out,
+    // say), so the process ends without reporting.
+    for (int attempt = 0; attempt < 2; ++attempt) {
         // Output that main wrote before the failure leaves before the report.
         flushStandardStreams();
         try {
             endFor(failure);
         } catch (...) {
-            // A failure while ending: it replaces the one being handled.
             failure = std::current_exception();
         }
     }
+    exitUnreported();
 }
 
 } // namespace runtime

@@ -18,7 +18,7 @@ constinit Lazy<Text> greeting{[] { return textFromBytes("hello world"); }};
 
 void main() { runtime::standardOutput().writeText(greeting.demand(), true); }
 
-void entry() { runtime::runMainIO(main); }
+void entry() { runtime::runMainUnderHandler(main); }
 
 constinit Lazy<Text> undefinedName{[] { return textFromBytes("undefined"); }};
 constinit Lazy<Text> packageName{[] { return textFromBytes("main"); }};

@@ -65,7 +65,7 @@ void performRequests()
     }
 }
 
-void entry() { runtime::runMainIO(performRequests); }
+void entry() { runtime::runMainUnderHandler(performRequests); }
 
 } // namespace
 

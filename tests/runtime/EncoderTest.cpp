@@ -55,6 +55,38 @@ TEST(EncoderTest, StopsAtACharacterThatNoLongerFits)
     }
 }
 
+TEST(EncoderTest, NeverWritesPastTheRoomItIsGiven)
+{
+    for (const char* characterSet : {"UTF-8", "KOI8-R", "UTF-7-IMAP"}) {
+        Encoder encoder = Encoder::forCharacterSet(characterSet);
+        Text text = "\xE9";
+        std::array<char, 2> buffer{'?', '?'};
+        std::span<char> room = std::span(buffer).first(1);
+        encoder.encode(text, room);
+        if (!text.empty()) {
+            EXPECT_EQ(room.size(), 1U) << characterSet;
+        }
+        EXPECT_EQ(buffer[1], '?') << characterSet;
+    }
+}
+
+TEST(EncoderTest, EndingAConversionReturnsToTheInitialStateWhenThereIsRoom)
+{
+    Encoder encoder = Encoder::forCharacterSet("UTF-7-IMAP");
+    Text text = "\n";
+    std::array<char, 8> buffer{};
+    std::span<char> room(buffer);
+    encoder.encode(text, room);
+    std::span<char> noRoom = room.first(0);
+    EXPECT_FALSE(encoder.endConversion(noRoom));
+    EXPECT_TRUE(encoder.endConversion(room));
+    EXPECT_EQ(std::string(buffer.data(), buffer.size() - room.size()), "&AAo-");
+
+    Encoder own = Encoder::forCharacterSet("UTF-8");
+    std::span<char> none = room.first(0);
+    EXPECT_TRUE(own.endConversion(none));
+}
+
 TEST(EncoderTest, ASetThatTheConverterCannotOpenFails)
 {
     try {
@@ -62,7 +94,7 @@ TEST(EncoderTest, ASetThatTheConverterCannotOpenFails)
         FAIL() << "opened";
     } catch (const IOFailure& failure) {
         EXPECT_EQ(failure.details().kind, IOErrorKind::InvalidArgument);
-        EXPECT_EQ(failure.details().stream, nullptr);
+        EXPECT_FALSE(failure.details().stream);
         EXPECT_EQ(failure.details().errorNumber, EINVAL);
     }
 }

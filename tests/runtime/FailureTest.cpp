@@ -35,16 +35,17 @@ TEST(FailureTest, AFailedWriteIsNamedByItsStreamKindAndSystemText)
         {ENXIO, "failed (No such device or address)"},
     };
     for (const auto& c : cases) {
-        const IOFailure failure = IOFailure::ofSystemCall("commitBuffer", c.errorNumber, &stream);
+        const IOFailure failure = IOFailure::ofSystemCall("commitBuffer", c.errorNumber,
+                                                          NamedStream{&stream, stream.name()});
         EXPECT_EQ(failure.text().view(), std::string("<stdout>: commitBuffer: ") + c.text);
         EXPECT_EQ(failure.details().errorNumber, c.errorNumber);
-        EXPECT_EQ(failure.details().stream, &stream);
+        EXPECT_EQ(failure.details().stream->identity, &stream);
     }
 }
 
-TEST(FailureTest, AnErrorCallWithoutACallStackIsItsMessageAlone)
+TEST(FailureTest, AnErrorFailureWithoutACallStackIsItsMessageAlone)
 {
-    EXPECT_EQ(ErrorCall("it broke", EmptyCallStack).text().view(), "it broke");
+    EXPECT_EQ(ErrorFailure("it broke", EmptyCallStack).text().view(), "it broke");
 }
 
 TEST(FailureTest, AFailureThatConcernsNoStreamIsNamedByItsLocation)

@@ -1,7 +1,5 @@
 #include "runtime/Lazy.hpp"
 
-#include "runtime/Failure.hpp"
-
 #include <gtest/gtest.h>
 
 namespace runtime {
@@ -56,8 +54,8 @@ TEST(LazyTest, AValueThatNeedsItselfFailsInsteadOfRecursing)
     try {
         cyclic.demand();
         FAIL() << "computed";
-    } catch (const ErrorCall& failure) {
-        EXPECT_EQ(failure.text().view(), "<<loop>>");
+    } catch (const DemandDuringComputation& failure) {
+        EXPECT_STREQ(failure.what(), "a module value was demanded while it was being computed");
     }
     EXPECT_EQ(cyclic.state(), State::Failed);
 }

@@ -3,20 +3,24 @@
 #include <cerrno>
 #include <cstddef>
 #include <deque>
+#include <span>
 #include <string>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <utility>
 #include <vector>
 
-// A stand-in for write(2) that follows a script: each step either takes up to
-// a number of bytes or fails with an error number. Once the script is used
-// up, every request is taken whole. It records what each request offered and
-// what arrived.
+// A stand-in for write(2) and writev(2) that follows a script: each step
+// either takes up to a number of bytes or fails with an error number. Once the
+// script is used up, every request is taken whole. It records what each
+// request offered and what arrived.
 class ScriptedWriter {
   public:
     struct Step {
         std::size_t take = 0;
         int error = 0;
+        // When set, what the request answers instead of the count it took.
+        ssize_t claim = 0;
     };
 
     static ScriptedWriter& instance()
@@ -28,6 +32,16 @@ class ScriptedWriter {
     static ssize_t write(int /*descriptor*/, const void* bytes, std::size_t count)
     {
         return instance().answer(static_cast<const char*>(bytes), count);
+    }
+
+    // The pieces are offered as one request of their bytes in order.
+    static ssize_t writev(int /*descriptor*/, const iovec* pieces, int count)
+    {
+        std::string offered;
+        for (const iovec& piece : std::span(pieces, static_cast<std::size_t>(count))) {
+            offered.append(static_cast<const char*>(piece.iov_base), piece.iov_len);
+        }
+        return instance().answer(offered.data(), offered.size());
     }
 
     void reset(std::deque<Step> script = {})
@@ -57,7 +71,7 @@ class ScriptedWriter {
         }
         const std::size_t taken = step.take < count ? step.take : count;
         arrived_.append(bytes, taken);
-        return static_cast<ssize_t>(taken);
+        return step.claim != 0 ? step.claim : static_cast<ssize_t>(taken);
     }
 
     std::deque<Step> script_;

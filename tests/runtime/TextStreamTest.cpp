@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace runtime {
 namespace {
@@ -22,11 +24,13 @@ struct TextStreamTest : testing::Test {
     std::array<char, 2048> characters{};
     std::array<char, byteCapacity> bytes{};
 
-    std::unique_ptr<TextStream> stream(TextStream::Buffering buffering)
+    std::unique_ptr<TextStream> stream(TextStream::Buffering buffering,
+                                       const char* characterSet = "UTF-8",
+                                       std::size_t byteRoom = byteCapacity)
     {
         return std::make_unique<TextStream>(
-            1, "<test>", buffering, Encoder::forCharacterSet("UTF-8"), ScriptedWriter::write,
-            TextStream::Buffers{characters, bytes});
+            1, "<test>", buffering, Encoder::forCharacterSet(characterSet), ScriptedWriter::write,
+            TextStream::Buffers{characters, std::span(bytes).first(byteRoom)});
     }
 };
 
@@ -73,9 +77,35 @@ TEST_F(TextStreamTest, LongTextsLeaveInFullByteBuffersAndInOrder)
     EXPECT_EQ(writer.arrived(), expected + "\n");
 }
 
+// In UTF-7-IMAP a line feed is a shifted sequence, "&AAo", that only the
+// return to the initial state, "-", completes.
+TEST_F(TextStreamTest, EveryFlushEndsTheConversionOfASetWithShiftStates)
+{
+    auto full = stream(TextStream::Buffering::Full, "UTF-7-IMAP");
+    full->writeText("hello world", true);
+    full->flush();
+    EXPECT_EQ(writer.requests(), (std::vector<std::string>{"hello world&AAo-"}));
+
+    writer.reset();
+    auto line = stream(TextStream::Buffering::Line, "UTF-7-IMAP");
+    line->writeText("one\ntwo", true);
+    EXPECT_EQ(writer.requests(), (std::vector<std::string>{"one&AAo-", "two&AAo-"}));
+}
+
+TEST_F(TextStreamTest, TheEndOfAConversionFollowsItsBytesWhateverRoomIsLeft)
+{
+    for (std::size_t room = 4; room <= 17; ++room) {
+        writer.reset();
+        auto out = stream(TextStream::Buffering::Full, "UTF-7-IMAP", room);
+        out->writeText("hello world", true);
+        out->flush();
+        EXPECT_EQ(writer.arrived(), "hello world&AAo-") << room << " bytes of room";
+    }
+}
+
 TEST_F(TextStreamTest, PartialWritesDeliverTheLineOnce)
 {
-    writer.reset({{5, 0}, {0, EINTR}, {2, 0}});
+    writer.reset({{5, 0, 0}, {0, EINTR, 0}, {2, 0, 0}});
     auto out = stream(TextStream::Buffering::Line);
     out->writeText("hello world", true);
     EXPECT_EQ(writer.arrived(), "hello world\n");
@@ -83,13 +113,13 @@ TEST_F(TextStreamTest, PartialWritesDeliverTheLineOnce)
 
 TEST_F(TextStreamTest, AFailedWriteNamesTheStreamAndDropsTheRefusedBytes)
 {
-    writer.reset({{3, 0}, {0, EIO}});
+    writer.reset({{3, 0, 0}, {0, EIO, 0}});
     auto out = stream(TextStream::Buffering::Line);
     try {
         out->writeText("hello world", true);
         FAIL() << "the write succeeded";
     } catch (const IOFailure& failure) {
-        EXPECT_EQ(failure.details().stream, out.get());
+        EXPECT_EQ(failure.details().stream->identity, out.get());
         EXPECT_EQ(failure.details().errorNumber, EIO);
         EXPECT_EQ(failure.text().view(),
                   "<test>: commitBuffer: hardware fault (Input/output error)");

@@ -11,7 +11,7 @@
 namespace {
 
 using runtime::CallStack;
-using runtime::ErrorCall;
+using runtime::ErrorFailure;
 using State = runtime::Lazy<runtime::Text>::State;
 
 struct Operation {
@@ -51,11 +51,11 @@ const Operation operations[] = {
 
 // Runs `use` and gives the failure that it raised, which outlives the catch
 // only when a module value keeps it.
-const ErrorCall* keptFailureOf(const std::function<void()>& use)
+const ErrorFailure* keptFailureOf(const std::function<void()>& use)
 {
     try {
         use();
-    } catch (const ErrorCall& failure) {
+    } catch (const ErrorFailure& failure) {
         return &failure;
     }
     return nullptr;
@@ -65,7 +65,7 @@ std::string textOf(const std::function<void()>& use)
 {
     try {
         use();
-    } catch (const ErrorCall& failure) {
+    } catch (const ErrorFailure& failure) {
         return std::string(failure.text().view());
     }
     return "(no failure)";
@@ -102,13 +102,12 @@ TEST(MainTest, ARecordRendersAsTwoLines)
 TEST(MainTest, EveryOperationFailsWithUndefinedAtItsOwnPosition)
 {
     for (const Operation& operation : operations) {
-        EXPECT_EQ(textOf(operation.use),
-                  "Prelude.undefined\n"
-                  "CallStack (from HasCallStack):\n"
-                  "  error, called at runtime/Error.cpp:80:14 in base:Error\n"
-                  "  undefined, called at src/Main:" +
-                      std::to_string(operation.line) + ":" + std::to_string(operation.column) +
-                      " in main:Main")
+        EXPECT_EQ(textOf(operation.use), "Prelude.undefined\n"
+                                         "CallStack (from HasCallStack):\n"
+                                         "  error, called at runtime/Error:80:14 in base:Error\n"
+                                         "  undefined, called at src/Main:" +
+                                             std::to_string(operation.line) + ":" +
+                                             std::to_string(operation.column) + " in main:Main")
             << operation.name;
     }
 }
@@ -116,7 +115,7 @@ TEST(MainTest, EveryOperationFailsWithUndefinedAtItsOwnPosition)
 TEST(MainTest, AFailedValueRaisesItsKeptFailureAgain)
 {
     const auto demand = [] { Main::halve.demand(); };
-    const ErrorCall* first = keptFailureOf(demand);
+    const ErrorFailure* first = keptFailureOf(demand);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(keptFailureOf(demand), first); // the same failure, not a second computation
     EXPECT_EQ(Main::halve.state(), runtime::Lazy<Main::Unimplemented>::State::Failed);
