@@ -11,8 +11,9 @@ namespace {
 constinit Lazy<Text> errorName{[] { return textFromBytes("error"); }};
 constinit Lazy<Text> basePackage{[] { return textFromBytes("base"); }};
 constinit Lazy<Text> errorModule{[] { return textFromBytes("Error"); }};
-// Reports name this module as they name Main, by its path without a file
-// extension: positions in it are those of reports, not lines of this file.
+// Reports name this module as they name Main, by its path without the file's
+// extension. The position below is fixed for reports; it is not a line of
+// this file.
 constinit Lazy<Text> errorFile{[] { return textFromBytes("runtime/Error"); }};
 
 // Where `undefined` calls `error`, as reports name it.
