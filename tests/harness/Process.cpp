@@ -173,14 +173,27 @@ struct PreparedOutput {
     std::size_t prefilled = 0;
 };
 
-PreparedOutput prepareFullPipe(bool nonBlocking)
+// A pipe filled to capacity, its write end blocking or not as asked, and the
+// bytes of its filling.
+struct FullPipe {
+    Pipe pipe;
+    std::size_t filled;
+};
+
+FullPipe openFullPipe(bool nonBlocking)
 {
     Pipe pipe = openPipe();
     std::size_t filled = fillPipe(pipe.writeEnd);
     setNonBlocking(pipe.writeEnd, nonBlocking);
-    return PreparedOutput{.forChild = std::move(pipe.writeEnd),
-                          .reader = std::move(pipe.readEnd),
-                          .prefilled = filled};
+    return FullPipe{std::move(pipe), filled};
+}
+
+PreparedOutput prepareFullPipe(bool nonBlocking)
+{
+    FullPipe full = openFullPipe(nonBlocking);
+    return PreparedOutput{.forChild = std::move(full.pipe.writeEnd),
+                          .reader = std::move(full.pipe.readEnd),
+                          .prefilled = full.filled};
 }
 
 PreparedOutput prepareTerminal(bool suspended)
@@ -242,12 +255,10 @@ PreparedErrorOutput prepareErrorOutput(ErrorOutput errorOutput)
     case ErrorOutput::Closed:
         return PreparedErrorOutput{};
     case ErrorOutput::FullPipe: {
-        Pipe pipe = openPipe();
-        std::size_t filled = fillPipe(pipe.writeEnd);
-        setNonBlocking(pipe.writeEnd, false);
-        return PreparedErrorOutput{.forChild = std::move(pipe.writeEnd),
-                                   .reader = std::move(pipe.readEnd),
-                                   .prefilled = filled};
+        FullPipe full = openFullPipe(false);
+        return PreparedErrorOutput{.forChild = std::move(full.pipe.writeEnd),
+                                   .reader = std::move(full.pipe.readEnd),
+                                   .prefilled = full.filled};
     }
     }
     throw std::invalid_argument("unknown ErrorOutput");
