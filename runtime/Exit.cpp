@@ -1,5 +1,6 @@
 #include "runtime/Exit.hpp"
 
+#include "runtime/Interrupt.hpp"
 #include "runtime/StandardOutput.hpp"
 
 #include <csignal>
@@ -33,9 +34,7 @@ void exitWith(int status) noexcept
 void exitByInterrupt() noexcept
 {
     flushStandardStreams();
-    struct sigaction defaultAction = {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigaction(SIGINT, &defaultAction, nullptr);
+    restoreDefaultInterruptAction();
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);

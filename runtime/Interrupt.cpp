@@ -24,13 +24,6 @@ enum class Stage : unsigned char {
 constinit std::atomic<Stage> stage{Stage::StartingUp};
 static_assert(std::atomic<Stage>::is_always_lock_free);
 
-void restoreDefaultAction() noexcept
-{
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigaction(SIGINT, &action, nullptr);
-}
-
 extern "C" void onInterrupt(int /*signal*/)
 {
     const int savedErrno = errno;
@@ -41,13 +34,13 @@ extern "C" void onInterrupt(int /*signal*/)
     case Stage::InterruptedAtStartUp:
         _exit(interruptedStatus);
     case Stage::RunningMain:
-        restoreDefaultAction();
+        restoreDefaultInterruptAction();
         stage.store(Stage::InterruptDueInMain);
         break;
     case Stage::MainEnded:
         // The signal is blocked while its handler runs: it arrives, with the
         // default action, as soon as the handler returns.
-        restoreDefaultAction();
+        restoreDefaultInterruptAction();
         kill(getpid(), SIGINT);
         break;
     case Stage::InterruptDueInMain:
@@ -64,6 +57,13 @@ void handleInterrupts() noexcept
     // can raise the interrupt there.
     struct sigaction action = {};
     action.sa_handler = onInterrupt;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void restoreDefaultInterruptAction() noexcept
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
     sigaction(SIGINT, &action, nullptr);
 }
 

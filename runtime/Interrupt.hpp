@@ -22,6 +22,9 @@ void handleInterrupts() noexcept;
 // not raised in it.
 [[nodiscard]] bool endMain() noexcept;
 
+// Gives the interrupt signal its default action back.
+void restoreDefaultInterruptAction() noexcept;
+
 // Raises the UserInterrupt that is due in main, if there is one.
 void raiseDueInterrupt();
 
