@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace hello_tests {
 
@@ -18,17 +16,6 @@ inline harness::Command hello(harness::Output output = harness::Output::Pipe)
 {
     return harness::Command{
         .program = HELLO_PROGRAM, .arguments = {HELLO_PROGRAM}, .output = output};
-}
-
-// probe, the module's operations run by name under hello's frame, with
-// the same set-up as hello().
-inline harness::Command probe(const std::vector<std::string>& requests,
-                              harness::Output output = harness::Output::Pipe)
-{
-    std::vector<std::string> arguments{PROBE_PROGRAM};
-    arguments.insert(arguments.end(), requests.begin(), requests.end());
-    return harness::Command{
-        .program = PROBE_PROGRAM, .arguments = std::move(arguments), .output = output};
 }
 
 // hello's name in its reports when started as hello() starts it.

@@ -4,6 +4,7 @@
 #include "TracePositions.hpp"
 
 #include "harness/Strace.hpp"
+#include "probe/Probe.hpp"
 
 #include <algorithm>
 #include <csignal>
@@ -16,17 +17,25 @@ namespace hello_tests {
 namespace {
 
 using harness::Output;
+using probe_tests::probe;
 
 constexpr std::string_view backtraceNotice = "This build does not support backtraces.\n";
+
+// hello on a terminal whose output is suspended: its write from inside main
+// blocks until the terminal resumes.
+harness::Command helloOnASuspendedTerminal()
+{
+    harness::Command command = hello(Output::Terminal);
+    command.terminalSuspended = true;
+    return command;
+}
 
 // A standard output that holds hello's write until the test lets it go.
 class HeldWriteTest : public testing::TestWithParam<Output> {
   protected:
     static harness::Command heldHello()
     {
-        harness::Command command = hello(GetParam());
-        command.terminalSuspended = GetParam() == Output::Terminal;
-        return command;
+        return GetParam() == Output::Terminal ? helloOnASuspendedTerminal() : hello(GetParam());
     }
 
     // A full pipe lets go when wait() drains it; a terminal needs resuming.
@@ -64,9 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Holds, HeldWriteTest, testing::Values(Output::FullPipe,
 // main is still in its write.
 TEST(InterruptInMain, FlushesTheGreetingAndDiesBySigint)
 {
-    harness::Command command = hello(Output::Terminal);
-    command.terminalSuspended = true;
-    harness::Process process(command);
+    harness::Process process(helloOnASuspendedTerminal());
     process.waitUntilBlockedInWrite(1);
 
     process.sendSignal(SIGINT);
@@ -96,9 +103,7 @@ TEST(InterruptInMain, InjectedWithAnInterruptedWrite)
 // resumed, gets nothing.
 TEST(InterruptInMain, ASecondOneWhileTheFlushIsHeldKillsAtOnce)
 {
-    harness::Command command = hello(Output::Terminal);
-    command.terminalSuspended = true;
-    harness::Process process(command);
+    harness::Process process(helloOnASuspendedTerminal());
     process.waitUntilBlockedInWrite(1);
 
     process.sendSignal(SIGINT);

@@ -1,5 +1,7 @@
 // The seventeen operations without an implementation, run as a real process
 // by probe under hello's own frame.
+#include "Probe.hpp"
+
 #include "harness/Process.hpp"
 #include "harness/Strace.hpp"
 #include "harness/TestLocales.hpp"
@@ -15,16 +17,7 @@
 
 namespace {
 
-const std::string probeProgram = PROBE_PROGRAM;
-
-harness::Command probe(const std::vector<std::string>& requests,
-                       harness::Output output = harness::Output::Pipe)
-{
-    std::vector<std::string> arguments{probeProgram};
-    arguments.insert(arguments.end(), requests.begin(), requests.end());
-    return harness::Command{
-        .program = probeProgram, .arguments = std::move(arguments), .output = output};
-}
+using probe_tests::probe;
 
 struct Operation {
     const char* name;
